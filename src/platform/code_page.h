@@ -1,0 +1,20 @@
+// The one code-page table: code page 437 to Unicode, and back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plx {
+
+// The Unicode character a code-page-437 byte shows as. Bytes 1-31 and 127 map to the
+// IBM graphic characters (☺ ... ▼, ⌂); 0 maps to U+0000 (callers showing text use a blank).
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The code-page-437 byte for a Unicode character, or -1 when it has none.
+int UnicodeToCp437(char32_t character);
+
+// UTF-8 encoding of one character / of a code-page-437 text (NUL as a blank).
+std::string Utf8(char32_t character);
+std::string Cp437ToUtf8(const std::string& text);
+
+}  // namespace plx

@@ -1,0 +1,58 @@
+// A display shows the screen model to a person (terminal, window) or to a script
+// (headless), and supplies the input, the clock and the date. One small interface;
+// the console services and the mouse driver are the only callers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace plx {
+
+// The pointing device as the driver reports it: buttons (bit 0 left, 1 right, 2 middle)
+// and the position in the 640x350 pixel space.
+struct PointerState {
+  int buttons = 0;
+  int x = 320;
+  int y = 175;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Blocks until a key arrives; returns its code-page-437 character, 0 for an extended key.
+  virtual int ReadKey() = 0;
+
+  // Whether a pointing device is there (answers driver function 0).
+  virtual bool PointerPresent() = 0;
+
+  // The pointer now. With nothing new, a real display may wait a few milliseconds for
+  // input first, so that a polling loop does not burn a processor.
+  virtual PointerState PollPointer() = 0;
+
+  // The driver's visibility counter changed (shown while it is 0).
+  virtual void PointerVisibility(bool shown) { (void)shown; }
+
+  // Seconds since midnight, 0 <= t < 86400.
+  virtual double SecondsSinceMidnight() = 0;
+
+  // Called between clock readings of a timed wait: sleep briefly, keep the screen shown.
+  virtual void WaitBriefly() = 0;
+
+  // Today as "mm-dd-yyyy".
+  virtual std::string CurrentDate() = 0;
+
+  // Shows the screen model now (a display may also do it on its own before blocking).
+  virtual void Present() = 0;
+
+  // The program ends with this status: put the terminal back, write the files of a
+  // headless run, close the window. Called once, on every way out.
+  virtual void Close(int status) = 0;
+};
+
+// The display in use; the console services and the driver reach it through here.
+Display& CurrentDisplay();
+void UseDisplay(std::unique_ptr<Display> display);
+bool HaveDisplay();
+
+}  // namespace plx

@@ -1,0 +1,76 @@
+#include "platform/failure.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace plx {
+
+namespace {
+
+struct Meaning {
+  int code;
+  const char* text;
+};
+
+constexpr Meaning kMeanings[] = {
+    {kOverflow, "overflow"},
+    {kSubscriptOutOfRange, "subscript out of range"},
+    {kBadFileNameOrNumber, "bad file name or number"},
+    {kFileNotFound, "file not found"},
+    {kDeviceIoError, "device I/O error"},
+    {kDiskFull, "disk full"},
+    {kInputPastEndOfFile, "input past end of file"},
+    {kBadFileName, "bad file name"},
+    {kPermissionDenied, "permission denied"},
+    {kPathFileAccessError, "path/file access error"},
+    {kPathNotFound, "path not found"},
+};
+
+int CodeForErrno(int osError) {
+  switch (osError) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case ENAMETOOLONG:
+      return kBadFileName;
+    case EISDIR:
+    case EEXIST:
+    case EBUSY:
+      return kPathFileAccessError;
+    case EBADF:
+      return kBadFileNameOrNumber;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+}  // namespace
+
+void Raise(int code, std::string detail) {
+  throw Raised{code, std::move(detail)};
+}
+
+void RaiseFromErrno(int osError, const std::string& what) {
+  Raise(CodeForErrno(osError), what + ": " + std::strerror(osError));
+}
+
+const char* FailureMeaning(int code) {
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.code == code) return meaning.text;
+  }
+  return "unknown failure";
+}
+
+}  // namespace plx

@@ -1,0 +1,37 @@
+// The platform's own command-line options (those beginning with "--"). They never reach
+// the system's CommandLine; everything else does.
+#pragma once
+
+#include <string>
+
+namespace plx {
+
+struct PlatformOptions {
+  std::string display;        // "terminal", "window" or "headless"; empty: choose by the streams
+  std::string script;         // headless: the input steps
+  std::string screenFile;     // headless: the cell grid as UTF-8 text at the end
+  std::string pngFile;        // headless: the picture at the end
+  std::string traceFile;      // headless: every text write, clear, mode change, file open/close
+  double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
+  std::string date;           // headless: CurrentDate as mm-dd-yyyy; empty: today
+  bool noMouseDriver = false;
+  int scale = 0;       // window: integer scale, 0 = the largest that fits
+  std::string aspect;  // window: "" or "crt"
+  bool help = false;
+  bool version = false;
+  std::string commandLine;     // the arguments that are not platform options, joined by blanks
+  std::string startDirectory;  // current when the program started; relative option paths
+};
+
+// Parses argv; throws UsageError for an unknown "--" option or a bad value. Relative
+// paths are made absolute against the directory current at start.
+PlatformOptions ParseOptions(int argc, char** argv);
+
+// The options in force for this run (set by main, read by the displays and CommandLine).
+const PlatformOptions& Options();
+void SetOptions(const PlatformOptions& options);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace plx

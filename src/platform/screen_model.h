@@ -1,0 +1,77 @@
+// The one screen model every display shows: the 640x350 sixteen-colour surface with the
+// 80x25 grid of 8x14 cells laid over it, and the separate 80x25 text screen that is
+// current outside graphics mode. Displays only read it; the console services write it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plx {
+
+inline constexpr int kSurfaceWidth = 640;
+inline constexpr int kSurfaceHeight = 350;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 14;
+
+// The standard EGA palette, 0x00RRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// What was last written into one cell: the character (code page 437) and its colours.
+// A fill that covers the whole cell leaves a blank in the fill colour.
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+};
+
+using CellGrid = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
+
+struct ScreenModel {
+  bool graphicsMode = false;
+
+  // Graphics mode: colour numbers 0-15 per pixel (0 shows as the current background),
+  // and the characters written into the cells over it.
+  std::array<std::array<std::uint8_t, kSurfaceWidth>, kSurfaceHeight> pixels{};
+  CellGrid graphicsCells{};
+
+  // Outside graphics mode: the text screen.
+  CellGrid textCells{};
+
+  // The cursor and colours of whichever screen is current; rows and columns from 1.
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+
+  // Cursor and colours of the text screen while graphics mode is current.
+  int savedTextRow = 1;
+  int savedTextColumn = 1;
+
+  // Bumped on every change, so a display can tell whether there is anything to show.
+  std::uint64_t version = 0;
+
+  const CellGrid& CurrentCells() const { return graphicsMode ? graphicsCells : textCells; }
+};
+
+// The program's one screen.
+ScreenModel& Screen();
+
+// Back to the state at program start (text screen blank, light grey on black).
+void ResetScreen();
+
+// The 8x14 glyph of a code-page-437 character: 14 rows, bit 7 the leftmost pixel.
+const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character);
+
+// The RGB colour a pixel of the surface shows as (colour 0 as the current background).
+std::uint32_t PixelColour(const ScreenModel& screen, int x, int y);
+
+// The whole picture as a person sees it, 640x350 RGB: the surface in graphics mode,
+// the text screen drawn with the same glyphs otherwise.
+void RenderPicture(const ScreenModel& screen,
+                   std::array<std::array<std::uint32_t, kSurfaceWidth>, kSurfaceHeight>& out);
+
+}  // namespace plx

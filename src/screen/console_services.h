@@ -1,0 +1,77 @@
+// Console services: the operations every part of the editor is built on (screen,
+// keyboard, clock, date, directory, command line, one text file, software interrupts).
+// They are implemented in platform/, over the one screen model and the display in use.
+// A failing operation does not return: it raises its failure code.
+#pragma once
+
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/int16.h"
+
+namespace plx {
+
+// Characters of code page 437 with a meaning on the form.
+inline constexpr int kBlank = 32;
+inline constexpr int kCheckMark = 251;
+inline constexpr int kCursorBar = 179;
+
+// Keys as ReadKey returns them.
+inline constexpr int kExtendedKey = 0;  // arrows, function keys, Home, End, ...: scan code lost
+inline constexpr int kBackspaceKey = 8;
+inline constexpr int kTabKey = 9;
+inline constexpr int kEnterKey = 13;
+inline constexpr int kEscapeKey = 27;
+inline constexpr int kSpaceKey = 32;
+
+// Screen.
+void EnterGraphicsMode();  // the 640x350 surface, cleared
+void LeaveGraphicsMode();  // back to the 80x25 text screen
+void SetColours(const Int16& foreground);
+void SetColours(const Int16& foreground, const Int16& background);
+void ClearScreen();  // the current screen in the background colour, cursor at (1, 1)
+void MoveCursor(const Int16& row, const Int16& column);
+void MoveCursor(const Int16& column);  // keeps the row
+Int16 CursorRow();
+Int16 CursorColumn();
+// Fills cells rightwards from the cursor (bytes are code page 437); writing into column 80
+// or ending the line moves the cursor to column 1 of the next row; never scrolls.
+void WriteText(const std::string& text, bool endLine = false);
+void DrawLine(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
+              const Int16& colour);
+void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
+             const Int16& colour);
+
+// Keyboard: waits for one key, no echo; an extended key gives 0 alone.
+Int16 ReadKey();
+
+// Clock and date.
+double SecondsSinceMidnight();  // 0 <= t < 86400
+void WaitBriefly();             // between clock readings of a timed wait
+std::string CurrentDate();      // "mm-dd-yyyy"
+
+// Directories and the command line.
+std::string CurrentDirectory();
+void ChangeDirectory(const std::string& path);
+std::string ProgramFilePath();  // the running program's own file, full path
+std::string CommandLine();      // after the program name, leading blanks dropped, a-z upper-cased
+
+// One text file at a time. Writing never destroys the old file: the lines go to a
+// temporary file beside it, which CloseFile puts in its place once it is safely on disk.
+void OpenForReading(const std::string& name);  // a missing file raises 53
+void OpenForWriting(const std::string& name);
+std::string ReadLine();  // the line without its end (CR LF or LF); past the end raises 62
+bool AtEndOfFile();
+void WriteLine(const std::string& text);  // ends the line with CR LF
+void CloseFile();
+
+// The program ends with this exit status (files closed, display restored).
+[[noreturn]] void EndProgram(int status);
+
+// Software interrupts through a register block; 33h reaches the mouse driver.
+struct RegisterBlock {
+  Int16 ax, bx, cx, dx, bp, si, di, flags;
+};
+void SoftwareInterrupt(const Int16& number, RegisterBlock& block);
+
+}  // namespace plx

@@ -1,0 +1,18 @@
+// Bevelled boxes, the field mark, the form with its buttons, and the parameter-set display.
+#pragma once
+
+#include "platform/int16.h"
+
+namespace plx {
+
+void DrawSunkenBox(const Int16& row, const Int16& column, const Int16& width, const Int16& height,
+                   const Int16& fillColour);
+void DrawRaisedBox(const Int16& row, const Int16& column, const Int16& width, const Int16& height,
+                   const Int16& fillColour);
+void DrawFieldMark(const Int16& row, const Int16& column, const Int16& colour);
+
+void DrawForm(const Int16& fillColour, const Int16& boxHeight);
+void DrawButtons(const bool& keyboardStyle);
+void ShowParameterSet();
+
+}  // namespace plx

@@ -1,0 +1,27 @@
+#include "store/program_values.h"
+
+namespace plx {
+
+ParameterSetTable parameterSetTable;
+Int16 setCount;
+Int16 currentSet;
+Int16 configFound;
+Int16 mouseMode;
+std::string savedDirectory;
+std::array<std::string, 8> dayNames;
+RegisterBlock registerBlock;
+bool handlerBusy = false;
+
+void ResetProgramValues() {
+  parameterSetTable = ParameterSetTable{};
+  setCount = 0;
+  currentSet = 0;
+  configFound = 0;
+  mouseMode = 0;
+  savedDirectory.clear();
+  dayNames = {};
+  registerBlock = RegisterBlock{};
+  handlerBusy = false;
+}
+
+}  // namespace plx
