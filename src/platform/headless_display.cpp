@@ -106,7 +106,7 @@ bool ToCp437(const std::string& text, std::vector<int>& out) {
 
 class ScriptReader {
  public:
-  ScriptReader(const std::string& path) : path_(path) {}
+  explicit ScriptReader(const std::string& path) : path_(path) {}
 
   std::vector<Step> Read() {
     std::ifstream in(path_, std::ios::binary);
