@@ -109,13 +109,15 @@ int CodeRaisedBy(void (*draw)()) {
   return -1;
 }
 
-TEST(BevelledBox, PositionBeyondSixteenBitsRaisesOverflow) {
+TEST(BevelledBox, EveryStepIsSixteenBitsSoAnOverflowingProductRaises) {
   ResetForTest();
-  // 8 x 4097 is out of range although 8 x 4097 - 11 would not be.
-  EXPECT_EQ(CodeRaisedBy([] { DrawSunkenBox(1, 4097, 0, 16, 7); }), kOverflow);
-  EXPECT_EQ(CodeRaisedBy([] { DrawRaisedBox(1, 1, 4096, 16, 7); }), kOverflow);
+  // Each product is out of range although the corners it leads to would not be:
+  // 8 x 4096 - 9 = 32759, 14 x 2341 - 15 = 32759, 8 x 4096 - 8 = 32760.
+  EXPECT_EQ(CodeRaisedBy([] { DrawRaisedBox(1, 4096, 0, 16, 7); }), kOverflow);
+  EXPECT_EQ(CodeRaisedBy([] { DrawSunkenBox(2341, 1, 1, 0, 7); }), kOverflow);
+  EXPECT_EQ(CodeRaisedBy([] { DrawFieldMark(1, 4096, 15); }), kOverflow);
+  // The last sum too.
   EXPECT_EQ(CodeRaisedBy([] { DrawSunkenBox(25, 1, 1, 32767, 7); }), kOverflow);
-  EXPECT_EQ(CodeRaisedBy([] { DrawFieldMark(2341, 1, 15); }), kOverflow);
   EXPECT_EQ(PixelAt(0, 0), 0) << "nothing drawn before the overflow";
 }
 
