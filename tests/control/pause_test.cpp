@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "control/control.h"
+#include "screen/console_services.h"
+#include "support/test_console.h"
+
+namespace plx {
+namespace {
+
+TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
+  struct Case {
+    double start;
+    float seconds;
+    double end;
+  } cases[] = {
+      {43200, 1, 43201},
+      {0, 0.3f, 0.3},
+      {86399.5, 1, 0.5},        // half a second before midnight, half a second after
+      {86399.9, 3, 2.9},
+      {86399.5, 0.5f, 0.0},     // ends exactly at midnight, which the clock never reads
+      {100, 0, 100},
+  };
+  for (const Case& c : cases) {
+    test::TestDisplay& display = test::ResetForTest(false);
+    display.clock = c.start;
+    Pause(c.seconds);
+    EXPECT_NEAR(SecondsSinceMidnight(), c.end, 0.01)
+        << c.seconds << " s from " << c.start;
+  }
+}
+
+TEST(ProgramDirectory, IsTheDirectoryOfTheRunningProgramWithoutASeparatorAtTheEnd) {
+  test::ResetForTest(false);
+  char exe[PATH_MAX] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  const std::string path = exe;
+  const std::string directory = ProgramDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_NE(directory.back(), '/');
+  EXPECT_EQ(directory, path.substr(0, path.rfind('/')));
+}
+
+}  // namespace
+}  // namespace plx
