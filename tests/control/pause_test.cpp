@@ -2,14 +2,29 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "control/control.h"
+#include "platform/display.h"
 #include "screen/console_services.h"
 #include "support/test_console.h"
 
 namespace plx {
 namespace {
+
+// A clock that gives up once a wait has gone on far longer than any pause asks for, so that
+// a wait that would never end fails instead of hanging.
+class BoundedClock : public test::TestDisplay {
+ public:
+  double SecondsSinceMidnight() override {
+    if (++readings > kMostReadings) throw std::runtime_error("the wait did not end");
+    return TestDisplay::SecondsSinceMidnight();
+  }
+  static constexpr long kMostReadings = 100000;  // 100 virtual seconds
+  long readings = 0;
+};
 
 TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
   struct Case {
@@ -25,9 +40,11 @@ TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
       {100, 0, 100},
   };
   for (const Case& c : cases) {
-    test::TestDisplay& display = test::ResetForTest(false);
-    display.clock = c.start;
-    Pause(c.seconds);
+    test::ResetForTest(false);
+    auto clock = std::make_unique<BoundedClock>();
+    clock->clock = c.start;
+    UseDisplay(std::move(clock));
+    EXPECT_NO_THROW(Pause(c.seconds)) << c.seconds << " s from " << c.start;
     EXPECT_NEAR(SecondsSinceMidnight(), c.end, 0.01)
         << c.seconds << " s from " << c.start;
   }
