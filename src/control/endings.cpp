@@ -1,9 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "control/control.h"
 #include "interaction/mouse.h"
-#include "platform/start.h"
 #include "screen/console_services.h"
 #include "store/program_values.h"
 
@@ -32,11 +30,10 @@ void FatalEnd(const Int16& code) {
     MouseCall(ax, bx, cx, dx);
   }
   ClearScreen();
-  // The screen message carries only the number; the line on standard error says what and
-  // where, in the same form as the report of a failure the handler never saw.
-  const std::string report = FailureReport(Raised{value, raisedDetail});
-  std::fprintf(stderr, "%s\n", report.c_str());
-  EndProgram(kExitUnrecoverable);
+  // The screen message carries only the number. Handing the failure on to the frame ends the
+  // program with status 1: it restores the screen first and only then prints the report on
+  // standard error, with what the raise said about the cause.
+  Raise(value, raisedDetail);
 }
 
 }  // namespace plx

@@ -81,10 +81,10 @@ void LoadConfiguration() {
         lines[i] = ReadLine();
       } catch (const Raised& raised) {
         if (raised.code != kInputPastEndOfFile) throw;
-        Raise(kInputPastEndOfFile, std::string(kConfigurationFile) + " ends inside the record at line " +
-                                       std::to_string(firstLine) + ": line " +
-                                       std::to_string(firstLine + static_cast<int>(i)) +
-                                       " is missing");
+        Raise(kInputPastEndOfFile,
+              std::string(kConfigurationFile) + " ends inside the record at line " +
+                  std::to_string(firstLine) + ": line " +
+                  std::to_string(firstLine + static_cast<int>(i)) + " is missing");
       }
     }
     setCount += 1;
@@ -121,7 +121,9 @@ Int16 ConvertNumber(const std::string& piece) {
     negative = piece[p] == '-';
     ++p;
   }
-  auto isDigit = [&](std::size_t at) { return at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; };
+  auto isDigit = [&](std::size_t at) {
+    return at < piece.size() && piece[at] >= '0' && piece[at] <= '9';
+  };
   // The magnitude stops growing once it is past any 16-bit value; the sign and the check
   // below still see it as too large.
   constexpr long kPastRange = 40000;
@@ -131,7 +133,7 @@ Int16 ConvertNumber(const std::string& piece) {
     anyDigit = true;
     if (magnitude < kPastRange) magnitude = magnitude * 10 + (piece[p] - '0');
   }
-  if (p < piece.size() && piece[p] == '.' ) {
+  if (p < piece.size() && piece[p] == '.') {
     ++p;
     // Halves round away from zero, so only the first digit of the fraction matters.
     if (isDigit(p)) {

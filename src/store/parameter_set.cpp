@@ -56,8 +56,8 @@ void ResetTable(const Int16& n) {
 
 void RemoveSet(const Int16& k) {
   if (k < 1 || k > setCount) {
-    Raise(kSubscriptOutOfRange, "parameter set " + std::to_string(k) + " is not one of 1.." +
-                                    std::to_string(setCount));
+    Raise(kSubscriptOutOfRange,
+          "parameter set " + std::to_string(k) + " is not one of 1.." + std::to_string(setCount));
   }
   // Entries 0..setCount-1: the remaining sets close up from entry 1.
   std::vector<ParameterSet> kept(static_cast<std::size_t>(setCount), ZeroedParameterSet());

@@ -12,6 +12,7 @@
 #include "screen/console_services.h"
 #include "screen/form_layout.h"
 #include "store/program_values.h"
+#include "support/run_binary.h"
 #include "support/test_console.h"
 
 namespace plx {
@@ -103,7 +104,8 @@ TEST(CommandHandler, NextBackAndClearMoveThroughTheTableAndRedraw) {
     ASSERT_EQ(setCount, static_cast<int>(expected.size())) << c.what;
     ASSERT_EQ(parameterSetTable.entries.size(), expected.size() + 1) << c.what;
     for (int entry = 1; entry <= setCount; ++entry)
-      EXPECT_EQ(TagOf(entry), expected[static_cast<std::size_t>(entry - 1)]) << c.what << ": " << entry;
+      EXPECT_EQ(TagOf(entry), expected[static_cast<std::size_t>(entry - 1)])
+          << c.what << ": " << entry;
     // The redraw shows the set now current: its number and its path.
     EXPECT_EQ(Trimmed(test::CellText(kSetNumberPlace.row, kSetNumberPlace.column, 3)),
               std::to_string(c.currentAfter))
@@ -120,7 +122,8 @@ TEST(CommandHandler, MissingFileAnnouncesANewOneAndStartsWithOneZeroedSet) {
   configFound = 1;
   CommandHandler(kFileNotFound);
   ASSERT_EQ(watcher.shown.size(), 25u);
-  EXPECT_EQ(watcher.shown[1], "Configuration file not found, creating new one." + std::string(33, ' '));
+  EXPECT_EQ(watcher.shown[1],
+            "Configuration file not found, creating new one." + std::string(33, ' '));
   EXPECT_EQ(CursorRow(), 3);
   EXPECT_GE(watcher.clock - watcher.startedAt, 3.0);
   EXPECT_LT(watcher.clock - watcher.startedAt, 3.1);
@@ -130,40 +133,39 @@ TEST(CommandHandler, MissingFileAnnouncesANewOneAndStartsWithOneZeroedSet) {
   EXPECT_EQ(TextOf(parameterSetTable[1].path), std::string(80, '\0'));
 }
 
-int EndStatus(const Int16& code) {
+// The raise an unrecoverable end hands on to the frame, which prints its report and exits 1.
+Raised EndingRaise(const Int16& code) {
   try {
     CommandHandler(code);
-  } catch (const ProgramEnd& end) {
-    return end.status;
+  } catch (const Raised& raised) {
+    return raised;
   }
-  return -1;
+  return Raised{-1, "no raise"};
 }
 
-TEST(CommandHandler, AnyOtherCodeEndsUnrecoverablyWithTheMessageAndOneLineOnStandardError) {
+TEST(CommandHandler, AnyOtherCodeShowsTheMessageForThreeSecondsThenHandsTheFailureOn) {
   struct Case {
     int code;
     std::string shown;
-    std::string report;
   } cases[] = {
-      {62, "Unrecoverable error :  62 ", "62 (input past end of file): plx.cfg line 7"},
-      {6, "Unrecoverable error :  6 ", "6 (overflow): plx.cfg line 7"},
-      {-3, "Unrecoverable error : -3 ", "-3"},
-      {0, "Unrecoverable error :  0 ", "0"},
+      {62, "Unrecoverable error :  62 "},       {6, "Unrecoverable error :  6 "},
+      {-3, "Unrecoverable error : -3 "},        {0, "Unrecoverable error :  0 "},
+      {32767, "Unrecoverable error :  32767 "},
   };
   for (const Case& c : cases) {
     test::ResetForTest(true);
     PauseWatcher& watcher = WatchPauses();
-    raisedDetail = "plx.cfg line 7";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(EndStatus(c.code), 1) << c.code;
-    const std::string err = testing::internal::GetCapturedStderr();
+    raisedDetail = "plx.cfg ends inside the record at line 6";
+    const Raised raised = EndingRaise(c.code);
+    EXPECT_EQ(raised.code, c.code);
+    EXPECT_EQ(raised.detail, "plx.cfg ends inside the record at line 6");
     ASSERT_EQ(watcher.shown.size(), 25u);
     EXPECT_EQ(watcher.shown[0], c.shown + std::string(80 - c.shown.size(), ' ')) << c.code;
+    EXPECT_EQ(watcher.shown[1], std::string(80, ' ')) << "the line was ended";
     EXPECT_GE(watcher.clock - watcher.startedAt, 3.0);
+    EXPECT_LT(watcher.clock - watcher.startedAt, 3.1);
     EXPECT_FALSE(Screen().graphicsMode);
     EXPECT_EQ(test::CellText(1, 1, 80), std::string(80, ' ')) << "cleared at the end";
-    EXPECT_NE(err.find(c.report), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
   }
 }
 
@@ -175,10 +177,28 @@ TEST(CommandHandler, UnrecoverableEndInMouseOperationHidesThePointer) {
   ax = 1;
   MouseCall(ax, bx, cx, dx);
   ASSERT_TRUE(MousePointerShown());
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(EndStatus(57), 1);
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(EndingRaise(57).code, 57);
   EXPECT_FALSE(MousePointerShown());
+}
+
+TEST(CommandHandler, SaveWritesTheFileAndEndsInTheStartDirectoryWithStatusZero) {
+  test::TempDir dir;
+  test::ResetForTest(true);
+  savedDirectory = CurrentDirectory();
+  ChangeDirectory(dir.path());
+  ResetTable(1);
+  parameterSetTable[1].daySchedule = 1;
+  int status = -1;
+  try {
+    CommandHandler(SaveCommand);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(CurrentDirectory(), savedDirectory) << "back in the start-up directory";
+  const std::string nul80(80, '\0');
+  EXPECT_EQ(test::ReadFileBytes(dir.File("plx.cfg")),
+            "D ,0\r\n" + nul80 + "\r\n" + nul80 + "\r\n" + nul80 + "\r\n" + nul80 + "\r\n");
 }
 
 }  // namespace

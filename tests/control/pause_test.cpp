@@ -34,9 +34,9 @@ TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
   } cases[] = {
       {43200, 1, 43201},
       {0, 0.3f, 0.3},
-      {86399.5, 1, 0.5},        // half a second before midnight, half a second after
+      {86399.5, 1, 0.5},  // half a second before midnight, half a second after
       {86399.9, 3, 2.9},
-      {86399.5, 0.5f, 0.0},     // ends exactly at midnight, which the clock never reads
+      {86399.5, 0.5f, 0.0},  // ends exactly at midnight, which the clock never reads
       {100, 0, 100},
   };
   for (const Case& c : cases) {
@@ -45,8 +45,7 @@ TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
     clock->clock = c.start;
     UseDisplay(std::move(clock));
     EXPECT_NO_THROW(Pause(c.seconds)) << c.seconds << " s from " << c.start;
-    EXPECT_NEAR(SecondsSinceMidnight(), c.end, 0.01)
-        << c.seconds << " s from " << c.start;
+    EXPECT_NEAR(SecondsSinceMidnight(), c.end, 0.01) << c.seconds << " s from " << c.start;
   }
 }
 

@@ -10,9 +10,15 @@
 namespace plx::test {
 namespace {
 
-std::string A() { return Record("D 135,2", "Set A", "C:\\A.BAT"); }
-std::string B() { return Record("I 03-15-1994,7", "Set B", "C:\\B.BAT"); }
-std::string C() { return Record("D 7,0", "Set C", "C:\\C.BAT"); }
+std::string A() {
+  return Record("D 135,2", "Set A", "C:\\A.BAT");
+}
+std::string B() {
+  return Record("I 03-15-1994,7", "Set B", "C:\\B.BAT");
+}
+std::string C() {
+  return Record("D 7,0", "Set C", "C:\\C.BAT");
+}
 const std::string kNul80(80, '\0');
 
 struct CommandCase {
@@ -57,10 +63,12 @@ TEST(Commands, SetAddedByNextIsEmptyAndSavedWithItsNulTexts) {
   options.arguments = {"/M"};
   options.config = A();
   // Next, then switch the day-of-week schedule on and TAB on to Sunday's box, then Save.
-  options.script = Script({"key n", "snapshot " + dir.File("added"), "key SPACE", "key TAB", "key s"});
+  options.script =
+      Script({"key n", "snapshot " + dir.File("added"), "key SPACE", "key TAB", "key s"});
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), A() + CrLf({"D ,0", kNul80, kNul80, kNul80, kNul80}));
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")),
+            A() + CrLf({"D ,0", kNul80, kNul80, kNul80, kNul80}));
   const std::string form = ReadFileBytes(dir.File("added.txt"));
   EXPECT_EQ(ScreenRow(form, 2).substr(74, 3), "2  ") << form;
   EXPECT_EQ(ScreenRow(form, 17).find("Set A"), std::string::npos) << form;
@@ -72,8 +80,8 @@ TEST(Commands, FormShowsTheSetThatClearLeavesInPlace) {
   RunOptions options;
   options.arguments = {"/M"};
   options.config = A() + B() + C();
-  options.script = Script({"key n", "key c", "snapshot " + dir.File("cleared"), "key n",
-                           "key n", "snapshot " + dir.File("last"), "key s"});
+  options.script = Script({"key n", "key c", "snapshot " + dir.File("cleared"), "key n", "key n",
+                           "snapshot " + dir.File("last"), "key s"});
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string cleared = ReadFileBytes(dir.File("cleared.txt"));

@@ -30,18 +30,19 @@ TEST(ConfigurationFile, WritersFormatRoundTripsByteForByte) {
     const RunResult run = SaveAtOnce(dir, config);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), config);
-    EXPECT_TRUE(Has(run.trace, "Saving configuration...")) << run.trace;
+    EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.trace;
   }
 }
 
 TEST(ConfigurationFile, HandEditedFileIsSavedInTheWritersFormatAndThenStaysSo) {
   const std::string handEdited =
-      "d 531\n"                                   // lower case, no comma, LF alone
-      "  Backup  \n"                              // blanks around the text
-      + std::string(100, 'x') + "\n"              // longer than a field
+      "d 531\n"       // lower case, no comma, LF alone
+      "  Backup  \n"  // blanks around the text
+      + std::string(100, 'x') +
+      "\n"  // longer than a field
       "\n"
       "C:\\BACKUP.BAT\r\n"
-      "i 02-03-1995, +7.5\n"                      // sign, fraction, a blank before the number
+      "i 02-03-1995, +7.5\n"  // sign, fraction, a blank before the number
       "Interval\n\n\nC:\\I.BAT\n"
       "X no schedule\nDropped\n\n\nC:\\X.BAT\n"
       "I 00-09-0009,3\nNo date yet\n\n\nC:\\N.BAT\n";
@@ -61,9 +62,11 @@ TEST(ConfigurationFile, HandEditedFileIsSavedInTheWritersFormatAndThenStaysSo) {
 
 const char* const kNotice[] = {
     "                       Loading Failure                          ",
+    "                                                                ",
     "   Maximum number of programs in configuration file exceeded.   ",
     "     Only the first 100 program parameters will be loaded.      ",
     "           For additional help see the documentation.           ",
+    "                                                                ",
 };
 
 TEST(ConfigurationFile, MoreThanHundredSetsShowTheNoticeAndKeepTheFirstHundred) {
@@ -76,7 +79,9 @@ TEST(ConfigurationFile, MoreThanHundredSetsShowTheNoticeAndKeepTheFirstHundred) 
     const RunResult run = SaveAtOnce(dir, Records(c.records));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), Records(100)) << c.records;
-    for (const char* line : kNotice) EXPECT_EQ(Has(run.trace, line), c.notice) << c.records << line;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(Wrote(run.trace, "text", 8 + i, 9, kNotice[i]), c.notice) << c.records << ": " << i;
+    }
   }
 }
 
@@ -89,7 +94,8 @@ TEST(ConfigurationFile, RecordCutShortEndsWithSixtyTwoAndLeavesTheFileAlone) {
   options.script = Script({"key s"});
   const RunResult run = RunPlxCfg(dir, options);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.trace, "Unrecoverable error :  62 ")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 1, "Unrecoverable error : ")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 23, " 62 ")) << run.trace;
   EXPECT_TRUE(Has(run.err, "62 (input past end of file)")) << run.err;
   EXPECT_TRUE(Has(run.err, "line 8 is missing")) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -101,7 +107,8 @@ TEST(ConfigurationFile, NumberOutsideSixteenBitsEndsWithSixNamingTheLine) {
   TempDir dir;
   const RunResult run = SaveAtOnce(dir, config);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.trace, "Unrecoverable error :  6 ")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 1, "Unrecoverable error : ")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 23, " 6 ")) << run.trace;
   EXPECT_TRUE(Has(run.err, "6 (overflow)")) << run.err;
   EXPECT_TRUE(Has(run.err, "plx.cfg line 11")) << run.err;
   EXPECT_TRUE(Has(run.err, "40000")) << run.err;
@@ -116,8 +123,11 @@ TEST(ConfigurationFile, MissingFileStartsEmptyAndSaveWritesAnEmptyFile) {
   options.script = Script({"snapshot " + dir.File("empty"), "key s"});
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.trace, "Configuration file not found, creating new one.")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 2, 1, "Configuration file not found, creating new one."))
+      << run.trace;
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), "");
+  EXPECT_FALSE(Wrote(run.trace, "graphics", 17, 1, std::string(80, ' ')))
+      << "set 1 is not shown: the form stays empty";
   const std::string form = ReadFileBytes(dir.File("empty.txt"));
   EXPECT_EQ(ScreenRow(form, 2).substr(74, 3), "1  ") << form;
 }
@@ -131,6 +141,8 @@ TEST(ConfigurationFile, FileWithoutRecordsStartsLikeANewOneWithoutTheMessage) {
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Has(run.trace, "Configuration file not found")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "graphics", 17, 1, std::string(80, ' ')))
+      << "the file was found: the zeroed set 1 is shown";
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), "");
   EXPECT_EQ(ScreenRow(ReadFileBytes(dir.File("empty.txt")), 2).substr(74, 3), "1  ");
 }

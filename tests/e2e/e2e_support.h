@@ -39,6 +39,13 @@ inline bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether the trace shows this text written at (row, column) of the text or graphics screen.
+inline bool Wrote(const std::string& trace, const std::string& screen, int row, int column,
+                  const std::string& text) {
+  return Has(trace, "text " + screen + " " + std::to_string(row) + " " + std::to_string(column) +
+                        " \"" + text + "\"\n");
+}
+
 // Row r (from 1) of a --screen text.
 inline std::string ScreenRow(const std::string& screen, int row) {
   std::size_t start = 0;
@@ -61,7 +68,8 @@ inline std::vector<std::string> Repeat(const std::string& step, int times) {
   return std::vector<std::string>(static_cast<std::size_t>(times), step);
 }
 
-inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+inline std::vector<std::string> Join(std::vector<std::string> a,
+                                     const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }

@@ -20,15 +20,9 @@ struct SwitchCase {
 
 TEST(StartUp, AnySlashMInTheCommandLineSelectsTheKeyboardWithoutAskingTheDriver) {
   const SwitchCase cases[] = {
-      {{"/M"}, true},
-      {{"/m"}, true},
-      {{"/MOUSE"}, true},
-      {{"/mouse"}, true},
-      {{"C:/my/files"}, true},     // a path with a slash before an m
-      {{"x", "/Many"}, true},
-      {{}, false},
-      {{"M"}, false},
-      {{"/N", "-m"}, false},
+      {{"/M"}, true},          {{"/m"}, true}, {{"/MOUSE"}, true}, {{"/mouse"}, true},
+      {{"C:/my/files"}, true},  // a path with a slash before an m
+      {{"x", "/Many"}, true},  {{}, false},    {{"M"}, false},     {{"/N", "-m"}, false},
   };
   for (const SwitchCase& c : cases) {
     std::string shown;
@@ -41,7 +35,7 @@ TEST(StartUp, AnySlashMInTheCommandLineSelectsTheKeyboardWithoutAskingTheDriver)
     options.script = Script({c.keyboard ? "key s" : "click 575 104"});
     const RunResult run = RunPlxCfg(dir, options);
     EXPECT_EQ(run.status, 0) << shown << run.err;
-    EXPECT_EQ(Has(run.trace, kDisabled), c.keyboard) << shown << run.trace;
+    EXPECT_EQ(Wrote(run.trace, "text", 1, 1, kDisabled), c.keyboard) << shown << run.trace;
     EXPECT_FALSE(Has(run.trace, kAbsent)) << shown;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig) << shown;
   }
@@ -55,7 +49,7 @@ TEST(StartUp, WithoutADriverTheAbsenceMessageLeadsToTheKeyboard) {
   options.script = Script({"key n", "key s"});
   const RunResult run = RunPlxCfg(dir, options);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.trace, kAbsent)) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 1, kAbsent)) << run.trace;
   EXPECT_FALSE(Has(run.trace, kDisabled));
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/screen_model.h"
+#include "platform/text_file.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -26,6 +27,7 @@ class Reader : public test::InTempDirectory {
     try {
       LoadConfiguration();
     } catch (const Raised& raised) {
+      AbandonTextFile();  // the program would end here; the next test opens a file again
       detail_ = raised.detail;
       return raised.code;
     }
@@ -59,11 +61,11 @@ TEST_F(Reader, ScheduleLineGrammar) {
       {"D ,0", 1, "0000000", 0, 0, 0, 0, 0, 0},
       {"D 819,7", 1, "1000000", 7, 0, 0, 0, 0, 0},
       {"D 1234567,7", 1, "1111111", 7, 0, 0, 0, 0, 0},
-      {"D 7a 7x1,3", 1, "1000001", 3, 0, 0, 0, 0, 0},    // letters and repeats passed over
-      {"DX135,4", 1, "1010100", 4, 0, 0, 0, 0, 0},       // column 2 is not read
-      {"D 12,3,5", 1, "1100000", 5, 0, 0, 0, 0, 0},      // digits stop at the first comma
-      {"D 13,x", 1, "1010000", 0, 0, 0, 0, 0, 0},        // a last character that is no digit
-      {"D 135", 1, "1010100", 5, 0, 0, 0, 0, 0},         // no comma: the scan stops at the end
+      {"D 7a 7x1,3", 1, "1000001", 3, 0, 0, 0, 0, 0},  // letters and repeats passed over
+      {"DX135,4", 1, "1010100", 4, 0, 0, 0, 0, 0},     // column 2 is not read
+      {"D 12,3,5", 1, "1100000", 5, 0, 0, 0, 0, 0},    // digits stop at the first comma
+      {"D 13,x", 1, "1010000", 0, 0, 0, 0, 0, 0},      // a last character that is no digit
+      {"D 135", 1, "1010100", 5, 0, 0, 0, 0, 0},       // no comma: the scan stops at the end
       {"D", 1, "0000000", 0, 0, 0, 0, 0, 0},
       {"I 12-31-1994,30", 0, "0000000", 0, 1, 12, 31, 1994, 30},
       {"i 03-15-1994,7", 0, "0000000", 0, 1, 3, 15, 1994, 7},
@@ -219,11 +221,29 @@ TEST(ConvertNumber, DecimalNumbersWithSignAndFraction) {
     std::string piece;
     int value;
   } cases[] = {
-      {"", 0},        {"  ", 0},      {"x", 0},          {"7", 7},       {"007", 7},
-      {"  42", 42},   {"12-", 12},    {"1994,", 1994},   {"30 days", 30}, {"+5", 5},
-      {"-5", -5},     {"-", 0},       {"2.4", 2},        {"2.5", 3},     {"-2.5", -3},
-      {".6", 1},      {"7.", 7},      {"1e3", 1},        {"&H10", 0},    {"32767", 32767},
-      {"-32768", -32768}, {"32766.5", 32767}, {"-32768.4", -32768},
+      {"", 0},
+      {"  ", 0},
+      {"x", 0},
+      {"7", 7},
+      {"007", 7},
+      {"  42", 42},
+      {"12-", 12},
+      {"1994,", 1994},
+      {"30 days", 30},
+      {"+5", 5},
+      {"-5", -5},
+      {"-", 0},
+      {"2.4", 2},
+      {"2.5", 3},
+      {"-2.5", -3},
+      {".6", 1},
+      {"7.", 7},
+      {"1e3", 1},
+      {"&H10", 0},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"32766.5", 32767},
+      {"-32768.4", -32768},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertNumber(c.piece), c.value) << '"' << c.piece << '"';

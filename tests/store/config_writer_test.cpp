@@ -78,12 +78,14 @@ TEST_F(Writer, EachKindOfSetIsWrittenInTheReadersFormat) {
       {"three days", DaySet("135", 2), "D 135,2"},
       {"no day", DaySet("", 0), "D ,0"},
       {"every day", DaySet("7654321", 7), "D 1234567,7"},
-      {"day fields kept beside", [] {
+      {"day fields kept beside",
+       [] {
          ParameterSet s = DaySet("26", 4);
          s.lastRunMonth = 5;
          s.intervalDays = 9;
          return s;
-       }(), "D 26,4"},
+       }(),
+       "D 26,4"},
       {"interval", IntervalSet(3, 5, 1994, 14), "I 03-05-1994,14"},
       {"two-digit month and day", IntervalSet(12, 31, 9999, 999), "I 12-31-9999,999"},
       {"year below 1000", IntervalSet(6, 1, 0, 7), "I 06-01-0000,7"},
@@ -109,7 +111,8 @@ TEST_F(Writer, TextsLoseTheirBlanksAtBothEndsButKeepEveryOtherCharacter) {
   parameterSetTable[1].message[3][79] = '\0';  // a NUL where a blank would stand
   ASSERT_EQ(Save(), 0);
   const std::string third = std::string("\0x\0", 3) + std::string(76, ' ') + '\0';
-  EXPECT_EQ(Config(), CrLf({"D 1,1", "leading and inner  blanks", "", third, std::string(80, 'p')}));
+  EXPECT_EQ(Config(),
+            CrLf({"D 1,1", "leading and inner  blanks", "", third, std::string(80, 'p')}));
 }
 
 TEST_F(Writer, NeverEditedTextsOfANewSetAreWrittenAsNuls) {
@@ -128,8 +131,8 @@ TEST_F(Writer, SetsWithoutAScheduleAreLeftOutAndTheOthersCloseUp) {
   parameterSetTable[4] = IntervalSet(4, 4, 1994, 4);
   WithTexts(parameterSetTable[4], "fourth", "", "", "D");
   ASSERT_EQ(Save(), 0);
-  EXPECT_EQ(Config(), CrLf({"D 2,2", "second", "", "", "B", "I 04-04-1994,4", "fourth", "", "",
-                            "D"}));
+  EXPECT_EQ(Config(),
+            CrLf({"D 2,2", "second", "", "", "B", "I 04-04-1994,4", "fourth", "", "", "D"}));
 }
 
 TEST_F(Writer, NoScheduledSetGivesAnEmptyFile) {

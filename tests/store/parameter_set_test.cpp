@@ -22,7 +22,8 @@ ParameterSet TaggedSet(int tag) {
   set.lastRunMonth = tag % 12 + 1;
   set.lastRunDay = tag % 28 + 1;
   set.lastRunYear = 1994 + tag;
-  for (int i = 1; i <= 3; ++i) StoreText(set.message[i], "message " + std::to_string(i) + " of set " + std::to_string(tag));
+  for (int i = 1; i <= 3; ++i)
+    StoreText(set.message[i], "message " + std::to_string(i) + " of set " + std::to_string(tag));
   StoreText(set.path, "C:\\SET" + std::to_string(tag) + ".BAT");
   return set;
 }
@@ -91,9 +92,21 @@ TEST(ParameterSet, StoreTextPadsWithBlanksAndCutsAfterTheEightieth) {
 }
 
 TEST(ParameterSet, DayFlagsAndMessagesOutsideTheirRangeRaiseNine) {
-  EXPECT_EQ(CodeOf([] { ParameterSet set = ZeroedParameterSet(); set.dayOn[0] = 1; }), 9);
-  EXPECT_EQ(CodeOf([] { ParameterSet set = ZeroedParameterSet(); set.dayOn[8] = 1; }), 9);
-  EXPECT_EQ(CodeOf([] { ParameterSet set = ZeroedParameterSet(); set.message[4][0] = 'a'; }), 9);
+  EXPECT_EQ(CodeOf([] {
+              ParameterSet set = ZeroedParameterSet();
+              set.dayOn[0] = 1;
+            }),
+            9);
+  EXPECT_EQ(CodeOf([] {
+              ParameterSet set = ZeroedParameterSet();
+              set.dayOn[8] = 1;
+            }),
+            9);
+  EXPECT_EQ(CodeOf([] {
+              ParameterSet set = ZeroedParameterSet();
+              set.message[4][0] = 'a';
+            }),
+            9);
 }
 
 TEST(ParameterSetTable, ReachingOutsideTheTableRaisesNine) {
