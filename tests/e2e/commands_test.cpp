@@ -80,7 +80,7 @@ TEST(Commands, FormShowsTheSetThatClearLeavesInPlace) {
   RunOptions options;
   options.arguments = {"/M"};
   options.config = A() + B() + C();
-  options.script = Script({"key n", "key c", "snapshot " + dir.File("cleared"), "key n", "key n",
+  options.script = Script({"key n", "key c", "snapshot " + dir.File("cleared"), "key n",
                            "snapshot " + dir.File("last"), "key s"});
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -89,6 +89,7 @@ TEST(Commands, FormShowsTheSetThatClearLeavesInPlace) {
   EXPECT_EQ(ScreenRow(cleared, 24).substr(0, 8), "C:\\C.BAT") << cleared;
   const std::string last = ReadFileBytes(dir.File("last.txt"));
   EXPECT_EQ(ScreenRow(last, 2).substr(74, 3), "3  ") << "Next past the end adds set 3";
+  EXPECT_EQ(ScreenRow(last, 24), std::string(80, ' ')) << "and shows it empty";
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), A() + C());
 }
 

@@ -147,14 +147,12 @@ TEST(ConfigurationFile, FileWithoutRecordsStartsLikeANewOneWithoutTheMessage) {
   EXPECT_EQ(ScreenRow(ReadFileBytes(dir.File("empty.txt")), 2).substr(74, 3), "1  ");
 }
 
-// Everything in a directory but the files a run itself puts there.
+// Everything in a directory but the program, its configuration and the harness's files.
 std::vector<std::string> Leftovers(const TempDir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
-    if (name != "plx_cfg" && name != "plx.cfg" && name.find("script") == std::string::npos &&
-        name.find("screen") == std::string::npos && name.find("trace") == std::string::npos &&
-        name != "real.cfg")
+    if (name != "plx_cfg" && name != "plx.cfg" && name != "run" && name != "real.cfg")
       names.push_back(name);
   }
   return names;
@@ -167,7 +165,11 @@ TEST(ConfigurationFile, FailedSaveLeavesTheOldFileByteForByte) {
   TempDir dir;
   const RunResult run = SaveAtOnce(dir, config, "trap '' XFSZ; ulimit -f 2;");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(Has(run.err, "plx_cfg")) << run.err;
+  EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 61 (disk full)")) << run.err;
+  // Save runs inside the command handler: its failure is not handed to the handler again,
+  // so no unrecoverable-error message appears, only the report after the screen is restored.
+  EXPECT_FALSE(Has(run.trace, "Unrecoverable error")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.trace;
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), config);
   EXPECT_TRUE(Leftovers(dir).empty()) << Leftovers(dir).front();
 }
