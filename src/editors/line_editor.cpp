@@ -29,7 +29,7 @@ struct LineEdit {
   const Int16& start;
   const Int16& eraseColour;
   std::string& text;
-  bool firstKey = true;        // nothing typed into the line yet
+  bool firstKey = true;         // nothing typed into the line yet
   bool lastColumnFull = false;  // the last column holds a typed character, not the bar
 };
 

@@ -12,8 +12,8 @@ namespace plx {
 namespace {
 
 constexpr int kWidth = 3;
-constexpr std::array<const char*, 8> kDayNames = {"",    "sun", "mon", "tue", "wed",
-                                                  "thu", "fri", "sat"};
+constexpr std::array<const char*, 8> kDayNames = {"",    "sun", "mon", "tue",
+                                                  "wed", "thu", "fri", "sat"};
 
 bool IsWeekday(const Int16& value) {
   return value >= 1 && value <= 7;

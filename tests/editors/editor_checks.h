@@ -17,21 +17,31 @@ namespace plx::test {
 // Keys as a script: characters stand for themselves, and {TAB} {ENTER} {BS} {ESC} {ARROW}
 // for the keys without a printable character ({ARROW}: ReadKey's 0 for an extended key).
 inline std::string Keys(const std::string& script) {
+  struct NamedKey {
+    const char* name;
+    int key;
+  };
+  static constexpr NamedKey kNamed[] = {{"TAB", kTabKey},
+                                        {"ENTER", kEnterKey},
+                                        {"BS", kBackspaceKey},
+                                        {"ESC", kEscapeKey},
+                                        {"ARROW", kExtendedKey}};
   std::string keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] == '{') {
-      const std::size_t end = script.find('}', i);
-      const std::string name = script.substr(i + 1, end - i - 1);
-      if (name == "TAB") keys += static_cast<char>(kTabKey);
-      else if (name == "ENTER") keys += static_cast<char>(kEnterKey);
-      else if (name == "BS") keys += static_cast<char>(kBackspaceKey);
-      else if (name == "ESC") keys += static_cast<char>(kEscapeKey);
-      else if (name == "ARROW") keys += static_cast<char>(kExtendedKey);
-      else ADD_FAILURE() << "unknown key {" << name << "}";
-      i = end;
-    } else {
+    if (script[i] != '{') {
       keys += script[i];
+      continue;
     }
+    const std::size_t end = script.find('}', i);
+    const std::string name = script.substr(i + 1, end - i - 1);
+    bool known = false;
+    for (const NamedKey& k : kNamed)
+      if (name == k.name) {
+        keys += static_cast<char>(k.key);
+        known = true;
+      }
+    EXPECT_TRUE(known) << "unknown key {" << name << "}";
+    i = end;
   }
   return keys;
 }
@@ -95,9 +105,9 @@ struct FieldCase {
   const char* name;
   int start;
   const char* before;
-  const char* keys;  // in the Keys notation
-  bool returns;      // false: still waiting for a key when the keys ran out
-  int handedBack;    // the variable afterwards (also while waiting)
+  const char* keys;   // in the Keys notation
+  bool returns;       // false: still waiting for a key when the keys ran out
+  int handedBack;     // the variable afterwards (also while waiting)
   const char* cells;  // the field's cells afterwards, from its first; "|" is the bar
   int cursorColumn;   // on the field's row
 };

@@ -30,8 +30,7 @@ constexpr FieldCase kWeekdayCases[] = {
     {"FinishAndEraseIgnoredAfterTwoLetters", 0, "", "tu{TAB}{ENTER}{BS}", false, 0, "Tu|", 24},
     {"ThirdLetterMovesOn", 0, "", "tu{TAB}{ENTER}{BS}e", true, 3, "Tue", 25},
     {"DigitsSpaceAndArrowIgnored", 0, "", "1 {ARROW}s2a{ESC}t", true, 7, "Sat", 25},
-    {"EnterAndBackspaceIgnoredOnLoadedDay", 5, "Thu", "{ENTER}{BS}{TAB}", true, 5,
-     "Thu", 22},
+    {"EnterAndBackspaceIgnoredOnLoadedDay", 5, "Thu", "{ENTER}{BS}{TAB}", true, 5, "Thu", 22},
 };
 
 class WeekdayEditor : public ::testing::TestWithParam<FieldCase> {};
