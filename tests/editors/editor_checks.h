@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/failure.h"
@@ -63,6 +64,9 @@ bool RunsToReturn(Call&& call) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, kExitScriptUsedUp);
     return false;
+  } catch (const Raised& raised) {
+    ADD_FAILURE() << "the editor raised " << raised.code << " " << raised.detail;
+    return false;
   }
 }
 
@@ -111,6 +115,10 @@ struct FieldCase {
   const char* cells;  // the field's cells afterwards, from its first; "|" is the bar
   int cursorColumn;   // on the field's row
 };
+
+inline void PrintTo(const FieldCase& c, std::ostream* out) {
+  *out << c.name << " (start " << c.start << ", keys \"" << c.keys << "\")";
+}
 
 inline std::string CaseName(const ::testing::TestParamInfo<FieldCase>& info) {
   return info.param.name;

@@ -40,6 +40,10 @@ struct LineCase {
   int cursorColumn;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::vector<LineCase> LineCases() {
   const int m = kMessageRow;
   return {
