@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -137,6 +139,59 @@ TEST(KeyboardSession, HotkeyRightAfterASpaceSavesTheBoxAsShown) {
   const RunResult result = RunFromNothing(Script({"key SPACE", "key s"}), {"/M"}, dir);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), Record("D ,0", kNever, kNever, kNever, kNever));
+}
+
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+// After Next, Back and Clear the walk starts again at the top of the set now current, and
+// the buttons drawn when the walk began are still there.
+TEST(KeyboardSession, CommandsResumeAtTheTopOfTheNewSet) {
+  const std::string config = Record("D 1,0", "alpha", "", "", "") +
+                             Record("I 01-02-1999,5", "beta", "", "", "") +
+                             Record("D 7,3", "gamma", "", "", "");
+  const struct {
+    const char* name;
+    std::string script;
+    const char* setNumber;
+    const char* message;
+    const char* focus;  // columns 4 to 6 of row 2
+  } cases[] = {
+      {"Next", Script({"key n"}), "2", "beta", "> <"},
+      {"NextThenBack", Script({"key n", "key b"}), "1", "alpha", ">\u221a<"},
+      {"Clear", Script({"key c"}), "1", "beta", "> <"},
+      {"NextFromTheMiddleOfTheWalk", Script({"key TAB", "key TAB", "key n"}), "2", "beta", "> <"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RunOptions options;
+    options.script = c.script;
+    options.config = config;
+    options.arguments = {"/M"};
+    const RunResult result = RunPlxCfg(dir, options);
+    EXPECT_EQ(result.status, 3) << "ends waiting for a key: " << result.err;
+    const std::vector<std::string> rows = Rows(result.screen);
+    ASSERT_EQ(rows.size(), 25u);
+    // Column 75, counted past the label, since a check mark before it takes three bytes.
+    const std::size_t label = rows[1].find("Parameter Set:");
+    ASSERT_NE(label, std::string::npos) << rows[1];
+    EXPECT_EQ(rows[1].substr(label + 15, 3), std::string(c.setNumber) + "  ") << rows[1];
+    EXPECT_EQ(rows[1].substr(3, std::string(c.focus).size()), c.focus) << rows[1];
+    EXPECT_EQ(rows[16].substr(0, std::string(c.message).size()), c.message);
+    const struct {
+      int row;
+      const char* caption;
+    } buttons[] = {{8, "Save"}, {10, "Next"}, {12, "Back"}, {14, "Clear"}};
+    for (const auto& button : buttons)
+      EXPECT_NE(rows[static_cast<std::size_t>(button.row - 1)].find(button.caption),
+                std::string::npos)
+          << button.caption;
+  }
 }
 
 int WritesAt(const std::string& trace, int row, int column) {
