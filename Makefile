@@ -7,11 +7,19 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng-dev \
             googletest libgtest-dev libbenchmark-dev console-setup-linux tmux xvfb xdotool
 
-.PHONY: deps build run test clean
+# `make fuzz` also needs clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer
+# for readable reports.
+FUZZ_PACKAGES := clang libclang-rt-14-dev llvm-14
 
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= fuzz-build
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps deps-fuzz build run test sanitize fuzz bench clean
+
+# Installs those of the Debian packages $(1) that are missing.
+install-packages = missing=""; \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -20,6 +28,12 @@ deps:
 	  $$SUDO apt-get update && \
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+deps:
+	@$(call install-packages,$(PACKAGES))
+
+deps-fuzz: deps
+	@$(call install-packages,$(FUZZ_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -32,5 +46,21 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The configuration reader and the whole start-up under libFuzzer for FUZZ_SECONDS.
+fuzz: deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPLX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_startup
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The figures of the README, measured on this machine.
+bench: build
+	bench/run.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

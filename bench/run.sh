@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Measures the editor on this machine and prints a table; each figure is the median of
+# several runs (peak memory: the largest of them).
+#   bench/run.sh [BUILD_DIR]      (default: build; `make bench` builds it first)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+runs=${BENCH_RUNS:-21}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plx_bench_XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$build/plx_cfg" "$work/plx_cfg"
+
+# 100 sets with every text line full: the largest file the editor loads.
+line() { printf '%s' "$1"; head -c "$2" /dev/zero | tr '\0' "$3"; printf '\r\n'; }
+for i in $(seq 1 100); do
+  letter=$(printf "\\$(printf '%03o' $((65 + i % 26)))")
+  if ((i % 2)); then printf 'D 135,%d\r\n' $((i % 8)); else printf 'I 03-15-1994,%d\r\n' "$i"; fi
+  line "1 " 78 "$letter"; line "2 " 78 "$letter"; line "3 " 78 "$letter"; line "C:" 78 "$letter"
+done >"$work/plx.cfg"
+: >"$work/empty"
+# Next through the other 99 sets, then Save: the buttons' centres in the mouse loop.
+{ for _ in $(seq 1 99); do echo "click 575 132"; done; echo "click 575 104"; } >"$work/next_all"
+
+# The headless display with its mouse driver, so that no start-up message and no pause
+# comes before the form. An empty script ends the run at the mouse loop's first poll, once
+# the form is complete (exit status 3: the script used up).
+cd "$work"
+read -r startup_ms startup_kb < <(BENCH_STATUS=3 "$build/bench/bench_run" "$runs" \
+  ./plx_cfg --display=headless --script=empty)
+cp plx.cfg plx.cfg.orig
+read -r _ session_kb < <("$build/bench/bench_run" 5 \
+  sh -c 'cp plx.cfg.orig plx.cfg && exec ./plx_cfg --display=headless --script=next_all')
+cd - >/dev/null
+
+store=$("$build/bench/bench_store" --benchmark_repetitions="$runs" \
+  --benchmark_report_aggregates_only=true 2>/dev/null)
+median() { awk -v name="$1_median" '$1 == name { print $2 " " $3 }' <<<"$store"; }
+
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+echo "plx_cfg on ${cpu:-this machine}, $(nproc) cores, $(date +%Y-%m-%d); median of $runs runs"
+echo
+printf '| %-66s | %12s |\n' "Measure" "Value"
+printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 14))"
+row() { printf '| %-66s | %12s |\n' "$1" "$2"; }
+row "Start-up to the first complete form, 100 sets (process included)" "$startup_ms ms"
+row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
+row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
+megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
+row "Peak memory, start-up to the form on 100 sets" "$(megabytes "$startup_kb")"
+row "Peak memory, Next through 100 sets and Save" "$(megabytes "$session_kb")"
+
+# --- the terminal display's figures ---
+# The terminal display's own script under bench/ (idle processor time in the mouse loop
+# and the keyboard walk, bytes written per typed character and per Next) prints its rows
+# here. Every other script in bench/ is taken as one of those.
+found=0
+for script in "$here"/*.sh; do
+  [ "$(basename "$script")" = run.sh ] && continue
+  [ -x "$script" ] || continue
+  found=1
+  "$script" "$build"
+done
+if [ "$found" = 0 ]; then
+  row "Terminal display: idle processor time, bytes per typed character" "not measured"
+  echo
+  echo "CALL POINT: no terminal display script under bench/ yet; its figures are missing."
+fi

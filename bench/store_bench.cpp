@@ -1,0 +1,116 @@
+// Loading and saving 100 parameter sets, each with full message lines and path, in a
+// directory on the disk the program would use (TMPDIR, else /tmp). Save includes the flush
+// to disk and the rename that replace plx.cfg, and the normal end after it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/failure.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen_model.h"
+#include "screen/console_services.h"
+#include "store/configuration.h"
+#include "store/program_values.h"
+
+namespace plx {
+namespace {
+
+// Nothing to show and nobody typing; the clock is virtual so that the pause after Save
+// costs nothing.
+class QuietDisplay : public Display {
+ public:
+  int ReadKey() override { throw ProgramEnd{kExitScriptUsedUp}; }
+  bool PointerPresent() override { return false; }
+  PointerState PollPointer() override { return {}; }
+  double SecondsSinceMidnight() override {
+    clock_ = (clock_ + 1) % 86'400'000;
+    return static_cast<double>(clock_) / 1000.0;
+  }
+  void WaitBriefly() override {}
+  std::string CurrentDate() override { return "12-22-2026"; }
+  void Present() override {}
+  void Close(int) override {}
+
+ private:
+  long clock_ = 43'200'000;
+};
+
+std::string HundredSets() {
+  std::string bytes;
+  for (int i = 1; i <= 100; ++i) {
+    const std::string full(76, static_cast<char>('A' + i % 26));
+    bytes += i % 2 ? "D 135," + std::to_string(i % 8) : "I 03-15-1994," + std::to_string(i);
+    bytes += "\r\n";
+    for (const char* start : {"1 ", "2 ", "3 ", "C:"}) bytes += start + full + "\r\n";
+  }
+  return bytes;
+}
+
+void Fresh() {
+  ResetScreen();
+  ResetProgramValues();
+  ResetMouseDriver();
+  UseDisplay(std::make_unique<QuietDisplay>());
+}
+
+void WriteConfiguration() {
+  std::ofstream(kConfigurationFile, std::ios::binary | std::ios::trunc) << HundredSets();
+}
+
+void BM_Load100Sets(benchmark::State& state) {
+  WriteConfiguration();
+  for (auto _ : state) {
+    Fresh();
+    LoadConfiguration();
+    benchmark::DoNotOptimize(setCount);
+  }
+  if (setCount != 100) state.SkipWithError("the file did not load 100 sets");
+}
+BENCHMARK(BM_Load100Sets)->Unit(benchmark::kMicrosecond);
+
+void BM_Save100Sets(benchmark::State& state) {
+  WriteConfiguration();
+  Fresh();
+  LoadConfiguration();
+  const ParameterSetTable loaded = parameterSetTable;
+  savedDirectory = CurrentDirectory();
+  for (auto _ : state) {
+    state.PauseTiming();
+    parameterSetTable = loaded;
+    setCount = 100;
+    state.ResumeTiming();
+    try {
+      SaveConfiguration();
+    } catch (const ProgramEnd&) {
+    }
+  }
+}
+BENCHMARK(BM_Save100Sets)->Unit(benchmark::kMicrosecond);
+
+std::string workDirectory;
+
+void Leave() {
+  std::remove((workDirectory + "/" + kConfigurationFile).c_str());
+  rmdir(workDirectory.c_str());
+}
+
+}  // namespace
+}  // namespace plx
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/plx_bench_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) return 1;
+  plx::workDirectory = pattern;
+  std::atexit(plx::Leave);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

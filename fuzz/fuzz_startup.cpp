@@ -1,0 +1,210 @@
+// libFuzzer target: each input is a plx.cfg, and the program starts on it as it does for a
+// person, from the mouse choice through LoadConfiguration under the command handler to the
+// first complete form, and then saves. Every input must end in one of two ways:
+//  - the form of a loaded table (1 to 100 sets, set 1 shown), and a Save whose file loads
+//    back into the same table, less what the file format does not keep;
+//  - an unrecoverable end with one of the platform's failure codes, plx.cfg untouched.
+// Anything else is a finding: another exception, a second request for input, a crash, a
+// hang or a sanitizer report (the build adds AddressSanitizer and UndefinedBehaviorSanitizer).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/control.h"
+#include "evidence/kept_by_save.h"
+#include "interaction/mouse.h"
+#include "platform/display.h"
+#include "platform/failure.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen_model.h"
+#include "platform/text_file.h"
+#include "screen/console_services.h"
+#include "screen/form_layout.h"
+#include "store/configuration.h"
+#include "store/program_values.h"
+
+namespace plx {
+namespace {
+
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "fuzz_startup: %s\n", what.c_str());
+  std::abort();
+}
+
+constexpr const char* kToday = "12-22-2026";
+
+// The table as the first form showed it.
+std::vector<ParameterSet> formTable;
+
+// What the form showed, whatever the file held.
+void CheckLoadedForm() {
+  if (setCount < 1 || setCount > kMaximumSets) {
+    Finding("the form came up with setCount " + std::to_string(static_cast<int>(setCount)));
+  }
+  if (parameterSetTable.entries.size() != static_cast<std::size_t>(setCount + 1)) {
+    Finding("the table holds " + std::to_string(parameterSetTable.entries.size()) +
+            " entries for setCount " + std::to_string(static_cast<int>(setCount)));
+  }
+  if (currentSet != 1 || !Screen().graphicsMode) Finding("input was read before set 1 was shown");
+  if (Screen().graphicsCells[1][74].character != '1') Finding("the form lacks its set number");
+  formTable.assign(parameterSetTable.entries.begin() + 1, parameterSetTable.entries.end());
+}
+
+// The centre of the Save button, where the mouse loop must see the click.
+constexpr PointerState kSaveClick{1, kCellWidth*(kButtonColumn + kButtonWidth / 2 - 1) + 4,
+                                  kCellHeight*(kSaveButtonRow - 1) + kCellHeight / 2};
+
+// The person at the keyboard or the mouse: the first request for input finds the form
+// complete and asks for Save; a further request means Save did not end the program.
+class FuzzDisplay : public Display {
+ public:
+  int ReadKey() override {
+    Request();
+    return 's';
+  }
+  bool PointerPresent() override { return true; }
+  PointerState PollPointer() override {
+    Request();
+    return kSaveClick;
+  }
+  double SecondsSinceMidnight() override {
+    // A virtual clock, one millisecond a reading, so that the pauses cost nothing.
+    clock_ = (clock_ + 1) % 86'400'000;
+    return static_cast<double>(clock_) / 1000.0;
+  }
+  void WaitBriefly() override {}
+  std::string CurrentDate() override { return kToday; }
+  void Present() override {}
+  void Close(int) override {}
+
+ private:
+  void Request() {
+    if (requests_++ == 0) {
+      CheckLoadedForm();
+    } else {
+      Finding("Save was asked for and the program still reads input");
+    }
+  }
+
+  int requests_ = 0;
+  long clock_ = 43'200'000;
+};
+
+std::string ReadBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const char* path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) Finding(std::string("cannot write ") + path);
+}
+
+enum class Outcome { kSaved, kFailed };
+
+// One start of the program on `config`; the mouse loop when `mouse` is set, else the
+// keyboard walk (the "/M" choice).
+Outcome StartOn(const std::string& config, bool mouse) {
+  WriteBytes(kConfigurationFile, config);
+  ResetScreen();
+  ResetProgramValues();
+  ResetMouseDriver();
+  UseDisplay(std::make_unique<FuzzDisplay>());
+  Outcome outcome = Outcome::kFailed;
+  try {
+    mouseMode = mouse && DetectMouse() != 0 ? 1 : 0;
+    savedDirectory = CurrentDirectory();
+    StartUnderCommandHandler();
+  } catch (const ProgramEnd& end) {
+    if (end.status != kExitSaved) Finding("ended with status " + std::to_string(end.status));
+    outcome = Outcome::kSaved;
+  } catch (const Raised& raised) {
+    if (raised.code >= ClearCommand && raised.code <= SaveCommand) {
+      Finding("command " + std::to_string(raised.code) + " escaped the handler");
+    }
+    if (std::string(FailureMeaning(raised.code)) == "unknown failure") {
+      Finding("unknown failure code " + std::to_string(raised.code) + ": " + raised.detail);
+    }
+  } catch (...) {
+    Finding("an exception that is neither a program end nor a failure code");
+  }
+  // The frame's way out: a half-written file is dropped.
+  AbandonTextFile();
+  UseDisplay(nullptr);
+  const std::string after = ReadBytes(kConfigurationFile);
+  if (outcome == Outcome::kFailed && after != config) Finding("a failed start changed plx.cfg");
+  return outcome;
+}
+
+// The table that the saved file must load into. Only a hand-edited file holds a negative
+// year; one of fewer than four characters is written with zeros before its sign ("0-19"),
+// which reads back as 0.
+std::vector<ParameterSet> Expected(const std::vector<ParameterSet>& loaded) {
+  std::vector<ParameterSet> expected = test::TableAfterSave(loaded, kToday);
+  for (ParameterSet& set : expected) {
+    const int year = set.lastRunYear;
+    if (year < 0 && year > -100) set.lastRunYear = 0;
+  }
+  return expected;
+}
+
+std::string workDirectory;
+
+void RemoveWorkDirectory() {
+  unlink((workDirectory + "/" + kConfigurationFile).c_str());
+  unlink((workDirectory + "/" + kConfigurationFile + kTemporarySuffix).c_str());
+  rmdir(workDirectory.c_str());
+}
+
+// Every run works in a directory of its own, in memory where there is one, so that the
+// flush of each Save costs nothing.
+void EnterWorkDirectory() {
+  for (const char* base : {"/dev/shm", "/tmp"}) {
+    std::string pattern = std::string(base) + "/plx_fuzz_XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0) {
+      workDirectory = pattern;
+      std::atexit(RemoveWorkDirectory);
+      return;
+    }
+  }
+  Finding("no directory to work in");
+}
+
+}  // namespace
+}  // namespace plx
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plx::EnterWorkDirectory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace plx;
+  const std::string config(reinterpret_cast<const char*>(data), size);
+  // Both loops' first entries get their share of the inputs.
+  if (StartOn(config, size % 2 == 1) == Outcome::kFailed) return 0;
+  const std::vector<std::string> want = test::Described(Expected(formTable));
+  const std::string saved = ReadBytes(kConfigurationFile);
+  if (StartOn(saved, false) == Outcome::kFailed) Finding("the file that Save wrote fails to load");
+  const std::vector<std::string> got = test::Described(formTable);
+  if (got != want) {
+    std::string report = "the saved file loads into another table:";
+    for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
+      if (i < want.size() && i < got.size() && want[i] == got[i]) continue;
+      report += "\n set " + std::to_string(i + 1) + " kept  " + (i < want.size() ? want[i] : "-");
+      report += "\n set " + std::to_string(i + 1) + " read  " + (i < got.size() ? got[i] : "-");
+    }
+    Finding(report);
+  }
+  return 0;
+}

@@ -1,0 +1,192 @@
+// Faults through the real program: a Save that cannot complete, a plx.cfg that cannot be
+// read, and the program killed while a person edits. In every one plx.cfg stays byte for
+// byte as it was.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "evidence/evidence_support.h"
+
+namespace plx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kConfig = Records(3);
+
+// Everything in the program's directory but the program, plx.cfg and the harness's files.
+std::vector<std::string> Leftovers(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "plx_cfg" && name != "plx.cfg" && name != "run") names.push_back(name);
+  }
+  return names;
+}
+
+// --- a Save that cannot complete ---
+
+// Where the program lives and what stops its Save. The harness's own files (script, trace,
+// screen, output) are kept writable elsewhere and mounted over dir/run for the run.
+class FailedSave : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& point : mounted_) umount2(point.c_str(), MNT_DETACH);
+  }
+
+  void NeedMounts() {
+    const std::string why = OwnMountNamespace();
+    if (!why.empty()) GTEST_SKIP() << "no mount namespace of our own here (" << why << ")";
+  }
+
+  void Mount(const std::string& source, const std::string& target, const char* type,
+             unsigned long flags, const std::string& data = "") {
+    ASSERT_EQ(
+        mount(source.c_str(), target.c_str(), type, flags, data.empty() ? nullptr : data.c_str()),
+        0)
+        << target << ": " << std::strerror(errno);
+    mounted_.insert(mounted_.begin(), target);
+  }
+
+  // Shell steps between laying out the directory and starting the program: the harness's
+  // files move to a writable place mounted over dir/run.
+  std::string KeepRunWritable() {
+    mounted_.insert(mounted_.begin(), dir_.File("run"));
+    return "cp -a " + dir_.File("run") + "/. " + harness_.path() + " && mount --bind " +
+           harness_.path() + " " + dir_.File("run") + " && ";
+  }
+
+  // Keyboard operation: Clear on set 1 (so that the new content differs), then Save.
+  RunResult ClearAndSave(const std::string& prefix) {
+    RunOptions options;
+    options.arguments = {"/M"};
+    options.config = kConfig;
+    options.script = Script({"key c", "key s"});
+    options.shellPrefix = prefix;
+    return RunPlxCfg(dir_, options);
+  }
+
+  void ExpectOldFileAndReport(const RunResult& run, const std::string& report,
+                              const std::string& reason) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.trace;
+    EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error " + report)) << run.err;
+    EXPECT_TRUE(Has(run.err, reason)) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig);
+  }
+
+  TempDir dir_;
+  TempDir harness_;
+  std::vector<std::string> mounted_;  // innermost first
+};
+
+TEST_F(FailedSave, ReadOnlyFileSystem) {
+  NeedMounts();
+  Mount(dir_.path(), dir_.path(), nullptr, MS_BIND);
+  const RunResult run =
+      ClearAndSave(KeepRunWritable() + "mount -o remount,bind,ro " + dir_.path() + " && ");
+  ExpectOldFileAndReport(run, "70 (permission denied): plx.cfg (creating plx.cfg.tmp)",
+                         "Read-only file system");
+  EXPECT_TRUE(Leftovers(dir_).empty());
+}
+
+TEST_F(FailedSave, FullDisk) {
+  NeedMounts();
+  // Room for the program and its configuration, which a filler then takes up.
+  const auto room = fs::file_size(PLX_BINARY) + 1024 * 1024;
+  Mount("plx_full", dir_.path(), "tmpfs", 0, "size=" + std::to_string(room));
+  const RunResult run = ClearAndSave(KeepRunWritable() + "{ cat /dev/zero > " +
+                                     dir_.File("filler") + "; } 2>/dev/null; ");
+  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing plx.cfg.tmp)",
+                         "No space left on device");
+  EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"filler"});
+}
+
+TEST_F(FailedSave, TemporaryFileNameTakenByADirectory) {
+  fs::create_directory(dir_.File("plx.cfg.tmp"));
+  const RunResult run = ClearAndSave("");
+  ExpectOldFileAndReport(run, "75 (path/file access error): plx.cfg (creating plx.cfg.tmp)",
+                         "Is a directory");
+  EXPECT_TRUE(fs::is_directory(dir_.File("plx.cfg.tmp"))) << "what stood there is not ours";
+  EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"plx.cfg.tmp"});
+}
+
+// --- a plx.cfg that cannot be read ---
+
+struct Unreadable {
+  const char* name;
+  void (*make)(const std::string& path);
+  fs::file_type stays;
+  const char* code;    // as the screen shows it, blanks around
+  const char* report;  // standard error's line, from the code on
+};
+
+const Unreadable kUnreadable[] = {
+    {"Directory", [](const std::string& path) { fs::create_directory(path); },
+     fs::file_type::directory, " 75 ", "75 (path/file access error): plx.cfg: is a directory"},
+    {"Fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+     fs::file_type::fifo, " 75 ", "75 (path/file access error): plx.cfg: is not a regular file"},
+    {"LinkToItself", [](const std::string& path) { fs::create_symlink("plx.cfg", path); },
+     fs::file_type::symlink, " 76 ",
+     "76 (path not found): plx.cfg: Too many levels of symbolic links"},
+};
+
+class UnreadableConfiguration : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableConfiguration, EndsWithItsCodeAndAClearMessage) {
+  const Unreadable& c = GetParam();
+  TempDir dir;
+  c.make(dir.File("plx.cfg"));
+  RunOptions options;
+  options.arguments = {"/M"};
+  options.withConfig = false;
+  options.script = Script({"key s"});
+  const RunResult run = RunPlxCfg(dir, options);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 1, "Unrecoverable error : ")) << run.trace;
+  EXPECT_TRUE(Wrote(run.trace, "text", 1, 23, c.code)) << run.trace;
+  EXPECT_EQ(run.err, std::string("plx_cfg: unrecoverable error ") + c.report + "\n");
+  EXPECT_FALSE(Has(run.trace, "file open-write")) << "nothing is saved after a failed start";
+  EXPECT_EQ(fs::symlink_status(dir.File("plx.cfg")).type(), c.stays);
+  EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Evidence, UnreadableConfiguration, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- killed while editing ---
+
+class KilledWhileEditing : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
+  const int signal = GetParam();
+  // Mouse operation: a message line of set 1 edited, then the program sits in the mouse loop
+  // for a long while (on the virtual clock, one poll a millisecond) until the signal comes.
+  const std::string script =
+      Script(Join({"click 300 230", "type changed but not saved", "key TAB", "snapshot run/edited"},
+                  Repeat("wait 999999", 20)));
+  TempDir dir;
+  StartedProgram program(dir, kConfig, script, {});
+  ASSERT_TRUE(AppearsWithin(dir.File("run/edited.txt"), 60)) << "the edit never happened";
+  EXPECT_EQ(Columns(ScreenRow(ReadFileBytes(dir.File("run/edited.txt")), 17), 1, 21),
+            "changed but not saved");
+  program.Signal(signal);
+  EXPECT_EQ(program.Wait(), 128 + signal);
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
+  EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Evidence, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace plx::test

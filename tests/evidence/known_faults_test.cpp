@@ -1,0 +1,71 @@
+// Faults found by the tests of this folder and the fuzz target that other parts of the
+// program still have to fix. Each test is what the fix must make pass; it is disabled
+// until then (run them with --gtest_also_run_disabled_tests).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "evidence/evidence_support.h"
+
+namespace plx::test {
+namespace {
+
+// The glyph of code 10 typed into a message line reaches the line editor as key 10 (the
+// headless and terminal displays map a typed character to its code-page-437 code), and Save
+// writes it as a line end inside the record: the next start reads six lines where there
+// were five and fails with 62, so the user's configuration cannot be loaded any more.
+TEST(KnownFaults, DISABLED_ALineFeedTypedIntoAMessageNeverSplitsTheRecord) {
+  TempDir dir;
+  RunOptions options;
+  options.config = Records(2);
+  options.script = Script({"click 300 230", "type a\u25D9b", "key TAB", "click 575 104"});
+  const RunResult edit = RunPlxCfg(dir, options);
+  ASSERT_EQ(edit.status, 0) << edit.err;
+  const std::string saved = ReadFileBytes(dir.File("plx.cfg"));
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 10) << saved;
+
+  options.withConfig = false;
+  options.arguments = {"/M"};
+  options.script = Script({"key s"});
+  const RunResult again = RunPlxCfg(dir, options);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), saved);
+}
+
+// A number too large for 16 bits is reported with the whole piece of the line it came from:
+// a 100 KB number gives a 100 KB line on standard error.
+TEST(KnownFaults, DISABLED_AnOverlongNumberIsReportedInAShortLine) {
+  const std::string config =
+      Record("I 01-02-1995," + std::string(100 * 1024, '7'), "too large", "C:\\X");
+  TempDir dir;
+  RunOptions options;
+  options.arguments = {"/M"};
+  options.config = config;
+  options.script = Script({"key s"});
+  const RunResult run = RunPlxCfg(dir, options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "unrecoverable error 6 (overflow): plx.cfg line 1"))
+      << run.err.substr(0, 200);
+  EXPECT_LT(run.err.size(), 300u);
+}
+
+// A hand-edited negative year above -100 ("-019" in "I 05-06--019,3") is written with zeros
+// before its sign ("0-19"), which the next start reads as the year 0.
+TEST(KnownFaults, DISABLED_ANegativeYearIsSavedAsItWasLoaded) {
+  TempDir dir;
+  RunOptions options;
+  options.arguments = {"/M"};
+  options.config = Record("I 05-06--019,3", "negative year", "C:\\Y");
+  options.script = Script({"key s"});
+  const RunResult run = RunPlxCfg(dir, options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string saved = ReadFileBytes(dir.File("plx.cfg"));
+  options.config = saved;
+  TempDir again;
+  ASSERT_EQ(RunPlxCfg(again, options).status, 0);
+  EXPECT_EQ(ReadFileBytes(again.File("plx.cfg")), saved);
+}
+
+}  // namespace
+}  // namespace plx::test
