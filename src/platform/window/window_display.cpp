@@ -1,10 +1,411 @@
-// Placeholder until the window display lands.
+// The window display: the screen model in an SDL window, scaled without blur, with the
+// mouse driver's arrow drawn over it, and the window's keys and pointer as the input.
+// Nothing here spins: every wait for input sleeps in SDL_WaitEventTimeout.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/mouse_driver.h"
+#include "platform/png_image.h"
 #include "platform/start.h"
+#include "platform/system_clock.h"
+#include "platform/window/pointer_arrow.h"
+#include "platform/window/window_geometry.h"
+#include "platform/window/window_keys.h"
+#include "screen/console_services.h"
+
 namespace plx {
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions&) {
-  throw UsageError{"plx_cfg: the window display is not built yet"};
+namespace {
+
+// Closing the window is an interruption: the program ends as after Ctrl-C, nothing saved.
+constexpr int kExitWindowClosed = kExitSignalBase + 2;
+
+// The keyboard buffer of the PC held 15 keys; keys typed while it is full are lost.
+constexpr std::size_t kKeyBufferSize = 15;
+
+// How long one poll of the pointer or one step of a timed wait may sleep for input.
+constexpr Uint32 kPollWaitMs = 10;
+// A key read has nothing else to do; it wakes now and then only to stay responsive.
+constexpr Uint32 kKeyWaitMs = 500;
+// While events keep coming, the picture is redrawn at most this often.
+constexpr Uint32 kRedrawIntervalMs = 8;
+
+// Room for the window's frame and title bar when the scale is chosen to fit the screen.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 64;
+
+bool VideoDriverNamed() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && *driver != '\0';
 }
+
+bool DesktopNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// SDL's own Ctrl-C handling would turn signals into a closed window; the platform
+// handles signals itself.
+void PrepareSdl() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The file the editor works on: plx.cfg beside the program.
+std::string EditedFile() {
+  try {
+    const std::string program = ProgramFilePath();
+    const std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) return program.substr(0, slash + 1) + "plx.cfg";
+  } catch (const Raised&) {
+  }
+  return "plx.cfg";
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+class WindowDisplay : public Display {
+ public:
+  explicit WindowDisplay(const PlatformOptions& options)
+      : crtAspect_(options.aspect == "crt"), picture_(std::make_unique<Picture>()) {
+    PrepareSdl();
+    if (!DesktopNamed() && !VideoDriverNamed()) {
+      throw UsageError{
+          "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
+          "use --display=terminal"};
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw UsageError{"plx_cfg: cannot open a window: " + OneLine(SDL_GetError())};
+    }
+    videoStarted_ = true;
+
+    int scale = options.scale;
+    if (scale <= 0) {
+      SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
+      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+      scale = LargestScale(usable.w - kFrameAllowanceWidth, usable.h - kFrameAllowanceHeight,
+                           crtAspect_);
+    }
+    const int width = kSurfaceWidth * scale;
+    const int height = PictureHeightAtScale1(crtAspect_) * scale;
+    const std::string title = "plx_cfg \xE2\x80\x94 " + EditedFile();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      const std::string reason = OneLine(SDL_GetError());
+      Shutdown();
+      throw UsageError{"plx_cfg: cannot open a window: " + reason};
+    }
+    SDL_SetWindowMinimumSize(window_, kSurfaceWidth, PictureHeightAtScale1(crtAspect_));
+    // Over the window the only pointer is the driver's arrow, drawn with the picture.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    UpdatePicturePlace();
+    Redraw();
+  }
+
+  ~WindowDisplay() override { Shutdown(); }
+
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  int ReadKey() override {
+    for (;;) {
+      if (!keys_.empty()) {
+        const int key = keys_.front();
+        keys_.pop_front();
+        return key;
+      }
+      // Take events one by one, stopping at the first key: keys typed quickly stay in
+      // SDL's queue rather than overflowing the small keyboard buffer.
+      SDL_Event event;
+      if (SDL_PollEvent(&event) != 0) {
+        Handle(event);
+        continue;
+      }
+      ShowIfChanged();
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(kKeyWaitMs)) != 0) Handle(event);
+    }
+  }
+
+  bool PointerPresent() override { return true; }
+
+  PointerState PollPointer() override {
+    // A press or a release is reported before any later event is looked at, so a quick
+    // click is never lost between two polls.
+    const int buttonsBefore = pointer_.buttons;
+    bool anything = DrainUntilButtonsChange(buttonsBefore);
+    if (anything) {
+      ShowIfChanged(kRedrawIntervalMs);
+    } else {
+      ShowIfChanged();
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) {
+        Handle(event);
+        if (pointer_.buttons == buttonsBefore) DrainUntilButtonsChange(buttonsBefore);
+        ShowIfChanged(kRedrawIntervalMs);
+      }
+    }
+    return pointer_;
+  }
+
+  void PointerVisibility(bool) override { ShowIfChanged(kRedrawIntervalMs); }
+
+  double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
+
+  void WaitBriefly() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    ShowIfChanged();
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) Handle(event);
+  }
+
+  std::string CurrentDate() override { return SystemDate(); }
+
+  void Present() override { ShowIfChanged(); }
+
+  void Close(int) override { Shutdown(); }
+
+ private:
+  // Handles the pending events until the buttons differ from `buttons`; whether any was
+  // pending.
+  bool DrainUntilButtonsChange(int buttons) {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      any = true;
+      Handle(event);
+      if (pointer_.buttons != buttons) break;
+    }
+    return any;
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw ProgramEnd{kExitWindowClosed};
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN: {
+        const int key = KeyCharacter(event.key.keysym.sym, event.key.keysym.mod);
+        if (key >= 0) PushKey(key);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        std::vector<int> characters;
+        TextCharacters(event.text.text, characters);
+        for (const int character : characters) PushKey(character);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        MovePointer(event.button.x, event.button.y);
+        pointer_.buttons |= ButtonBit(event.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        MovePointer(event.button.x, event.button.y);
+        pointer_.buttons &= ~ButtonBit(event.button.button);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        throw ProgramEnd{kExitWindowClosed};
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdatePicturePlace();
+        needsRedraw_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+        needsRedraw_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // A release that happens elsewhere is never seen here: let go of every button.
+        pointer_.buttons = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void PushKey(int key) {
+    if (keys_.size() < kKeyBufferSize) keys_.push_back(key);
+  }
+
+  void MovePointer(int windowX, int windowY) {
+    WindowToSurface(place_, windowX, windowY, pointer_.x, pointer_.y);
+  }
+
+  void UpdatePicturePlace() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    place_ = PlacePicture(width, height, crtAspect_);
+  }
+
+  // Redraws when the screen, the pointer or the window changed; with a minimum interval,
+  // not sooner than that after the last redraw.
+  void ShowIfChanged(Uint32 minimumInterval = 0) {
+    if (window_ == nullptr) return;
+    const bool shown = MousePointerShown();
+    const bool changed = needsRedraw_ || Screen().version != shownVersion_ ||
+                         shown != shownPointer_ ||
+                         (shown && (pointer_.x != shownX_ || pointer_.y != shownY_));
+    if (!changed) return;
+    if (minimumInterval > 0 && SDL_GetTicks() - lastRedraw_ < minimumInterval) return;
+    Redraw();
+  }
+
+  void Redraw() {
+    const ScreenModel& screen = Screen();
+    RenderPicture(screen, *picture_);
+    const bool shown = MousePointerShown();
+    if (shown) DrawPointerArrow(*picture_, pointer_.x, pointer_.y);
+    shownVersion_ = screen.version;
+    shownPointer_ = shown;
+    shownX_ = pointer_.x;
+    shownY_ = pointer_.y;
+    needsRedraw_ = false;
+    lastRedraw_ = SDL_GetTicks();
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;  // the window is being remade; it is drawn when exposed
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    CopyScaled(*surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Nearest-neighbour scaling: every surface pixel becomes a whole block of window
+  // pixels (rows repeat unevenly only for the 4:3 stretch); the rest of the window black.
+  void CopyScaled(SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    if (format.BytesPerPixel != 4) {
+      FillBlack(surface);
+      return;
+    }
+    auto* base = static_cast<std::uint8_t*>(surface.pixels);
+    const Uint32 black = SDL_MapRGB(&format, 0, 0, 0);
+    const int pitchPixels = surface.pitch / 4;
+    const PictureRect& rect = place_;
+    std::vector<Uint32> line(static_cast<std::size_t>(surface.w), black);
+    int lastSourceRow = -1;
+    for (int y = 0; y < surface.h; ++y) {
+      auto* out = reinterpret_cast<Uint32*>(base) + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+      const int pictureRow = y - rect.y;
+      if (pictureRow < 0 || pictureRow >= rect.height) {
+        std::fill(out, out + surface.w, black);
+        continue;
+      }
+      const int sourceRow = SurfaceRowOf(pictureRow, rect.height);
+      if (sourceRow != lastSourceRow) {
+        BuildLine(format, (*picture_)[static_cast<std::size_t>(sourceRow)], black, line);
+        lastSourceRow = sourceRow;
+      }
+      std::memcpy(out, line.data(), line.size() * sizeof(Uint32));
+    }
+  }
+
+  void BuildLine(const SDL_PixelFormat& format,
+                 const std::array<std::uint32_t, kSurfaceWidth>& source, Uint32 black,
+                 std::vector<Uint32>& line) {
+    const int width = static_cast<int>(line.size());
+    const int scale = std::max(1, place_.width / kSurfaceWidth);
+    std::fill(line.begin(), line.end(), black);
+    Uint32 lastRgb = 0;
+    Uint32 lastMapped = black;
+    for (int column = 0; column < kSurfaceWidth; ++column) {
+      const Uint32 rgb = source[static_cast<std::size_t>(column)];
+      if (rgb != lastRgb || column == 0) {
+        lastMapped = SDL_MapRGB(&format, static_cast<Uint8>(rgb >> 16),
+                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+        lastRgb = rgb;
+      }
+      const int start = place_.x + column * scale;
+      for (int k = 0; k < scale; ++k) {
+        const int x = start + k;
+        if (x >= 0 && x < width) line[static_cast<std::size_t>(x)] = lastMapped;
+      }
+    }
+  }
+
+  static void FillBlack(SDL_Surface& surface) {
+    SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
+  }
+
+  void Shutdown() {
+    if (window_ != nullptr) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (videoStarted_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+      videoStarted_ = false;
+    }
+  }
+
+  bool crtAspect_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  PictureRect place_;
+  std::unique_ptr<Picture> picture_;
+  std::deque<int> keys_;
+  PointerState pointer_;
+
+  // What the window shows now.
+  std::uint64_t shownVersion_ = 0;
+  bool shownPointer_ = false;
+  int shownX_ = -1;
+  int shownY_ = -1;
+  bool needsRedraw_ = true;
+  Uint32 lastRedraw_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
+  return std::make_unique<WindowDisplay>(options);
+}
+
 bool WindowDisplayAvailable() {
-  return false;
+  if (!DesktopNamed()) return false;
+  PrepareSdl();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return true;
 }
+
 }  // namespace plx
