@@ -1,3 +1,5 @@
+// The display in use. Exactly one at a time; the console services and the mouse driver
+// reach it through CurrentDisplay.
 #include "platform/display.h"
 
 #include <utility>
@@ -7,20 +9,21 @@
 namespace plx {
 
 namespace {
-std::unique_ptr<Display> display;
+std::unique_ptr<Display> displayInUse;
 }  // namespace
 
 Display& CurrentDisplay() {
-  if (!display) Raise(kDeviceIoError, "no display in use");
-  return *display;
+  // Only a fault of the program's frame gets here: every run starts a display first.
+  if (!displayInUse) Raise(kDeviceIoError, "no display is in use");
+  return *displayInUse;
 }
 
-void UseDisplay(std::unique_ptr<Display> next) {
-  display = std::move(next);
+void UseDisplay(std::unique_ptr<Display> display) {
+  displayInUse = std::move(display);
 }
 
 bool HaveDisplay() {
-  return display != nullptr;
+  return displayInUse != nullptr;
 }
 
 }  // namespace plx
