@@ -31,8 +31,9 @@ TEST(PointerArrow, TipOnThePointerPixelRimBlackFillWhite) {
       const std::uint32_t expected = rows[row][column] == 'B'   ? 0x000000u
                                      : rows[row][column] == 'W' ? 0xFFFFFFu
                                                                 : kBackground;
-      ASSERT_EQ((*picture)[static_cast<std::size_t>(50 + row)][static_cast<std::size_t>(100 + column)],
-                expected)
+      ASSERT_EQ(
+          (*picture)[static_cast<std::size_t>(50 + row)][static_cast<std::size_t>(100 + column)],
+          expected)
           << row << "," << column;
       drawn += rows[row][column] != '.';
     }
@@ -56,9 +57,7 @@ TEST(PointerArrow, ClippedAtTheEdgesOfTheSurface) {
   auto picture = Blank();
   DrawPointerArrow(*picture, -5, -8);
   const char* const* rows = PointerArrowRows();
-  EXPECT_EQ((*picture)[0][0], rows[8][5] == 'W' ? 0xFFFFFFu
-                              : rows[8][5] == 'B' ? 0u
-                                                  : kBackground);
+  EXPECT_EQ((*picture)[0][0], rows[8][5] == 'W' ? 0xFFFFFFu : rows[8][5] == 'B' ? 0u : kBackground);
 }
 
 }  // namespace

@@ -103,9 +103,8 @@ VirtualScreen::VirtualScreen(int width, int height) {
   }
   const std::string fd = std::to_string(ready[1]);
   const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const std::vector<std::string> arguments = {"Xvfb",    "-displayfd", fd,       "-screen",
-                                              "0",       geometry,     "-nolisten", "tcp",
-                                              "-noreset"};
+  const std::vector<std::string> arguments = {"Xvfb",   "-displayfd", fd,    "-screen", "0",
+                                              geometry, "-nolisten",  "tcp", "-noreset"};
   pid_ = fork();
   if (pid_ == 0) {
     close(ready[0]);
@@ -237,7 +236,8 @@ bool XClient::Capture(std::uint32_t window, int width, int height, WindowImage& 
   std::vector<std::uint8_t> reply;
   if (!Send(request) || !Reply(reply)) return false;
   // A 24-bit TrueColor window, 32 bits a pixel: red, green, blue in the low three bytes.
-  const std::size_t expected = 32 + static_cast<std::size_t>(width) * 4u * static_cast<std::size_t>(height);
+  const std::size_t expected =
+      32 + static_cast<std::size_t>(width) * 4u * static_cast<std::size_t>(height);
   if (reply[1] != 24 || reply.size() < expected) return false;
   image.width = width;
   image.height = height;
@@ -262,7 +262,7 @@ bool XClient::RequestClose(std::uint32_t window) {
   std::vector<std::uint8_t> request = {25, 0};  // SendEvent, no propagation
   Put16(request, 11);
   Put32(request, window);
-  Put32(request, 0);  // no event mask: to the client that made the window
+  Put32(request, 0);      // no event mask: to the client that made the window
   request.push_back(33);  // ClientMessage
   request.push_back(32);  // format: 32-bit data
   Put16(request, 0);
@@ -276,6 +276,14 @@ bool XClient::RequestClose(std::uint32_t window) {
 }
 
 // ---------------------------------------------------------------- helpers
+
+WindowImage ImageOf(const Picture& picture) {
+  WindowImage image;
+  image.width = kSurfaceWidth;
+  image.height = kSurfaceHeight;
+  for (const auto& row : picture) image.pixels.insert(image.pixels.end(), row.begin(), row.end());
+  return image;
+}
 
 int RunWithDisplay(const std::string& display, const std::vector<std::string>& arguments,
                    std::string* out) {

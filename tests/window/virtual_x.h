@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_image.h"
+
 namespace plx::test {
 
 using namespace std::chrono_literals;
@@ -45,6 +47,9 @@ struct WindowImage {
                   static_cast<std::size_t>(x)];
   }
 };
+
+// A 640x350 picture (headless --png, RenderPicture) as a window image.
+WindowImage ImageOf(const Picture& picture);
 
 // A connection of its own to the X server, speaking the core protocol directly.
 class XClient {

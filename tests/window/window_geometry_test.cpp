@@ -14,10 +14,10 @@ struct ScaleCase {
 
 TEST(WindowScale, LargestWholeScaleThatFitsBothWays) {
   const ScaleCase cases[] = {
-      {640, 350, false, 1},   {1279, 700, false, 1}, {1280, 699, false, 1},
+      {640, 350, false, 1},   {1279, 700, false, 1},  {1280, 699, false, 1},
       {1280, 700, false, 2},  {1920, 1040, false, 2}, {2560, 1400, false, 4},
       {3840, 2100, false, 6}, {100, 100, false, 1},  // never below 1
-      {640, 479, true, 1},    {1280, 960, true, 2},  {1920, 1040, true, 2},
+      {640, 479, true, 1},    {1280, 960, true, 2},   {1920, 1040, true, 2},
       {2560, 1400, true, 2},  {2560, 1440, true, 3},
   };
   for (const ScaleCase& c : cases) {
@@ -45,10 +45,15 @@ TEST(WindowToSurface, ScalesBackAndClampsToTheSurface) {
   struct Case {
     int wx, wy, x, y;
   } cases[] = {
-      {60, 50, 0, 0},        {61, 51, 0, 0},      {62, 52, 1, 1},
-      {60 + 1279, 50 + 699, 639, 349},            {60 + 2 * 320, 50 + 2 * 175, 320, 175},
-      {0, 0, 0, 0},          {59, 49, 0, 0},      // left of and above the picture
-      {1399, 799, 639, 349}, {-5, 400, 0, 175},   // beyond the edges
+      {60, 50, 0, 0},
+      {61, 51, 0, 0},
+      {62, 52, 1, 1},
+      {60 + 1279, 50 + 699, 639, 349},
+      {60 + 2 * 320, 50 + 2 * 175, 320, 175},
+      {0, 0, 0, 0},
+      {59, 49, 0, 0},  // left of and above the picture
+      {1399, 799, 639, 349},
+      {-5, 400, 0, 175},  // beyond the edges
   };
   for (const Case& c : cases) {
     int x = -1;

@@ -54,13 +54,13 @@ TEST(TextCharacters, TextBecomesCodePage437) {
   } cases[] = {
       {"a", {'a'}},
       {"Z9 #", {'Z', '9', ' ', '#'}},
-      {"\xC3\xA9", {130}},                // é
-      {"\xC3\xBC\xC3\x9F", {129, 225}},   // ü ß
-      {"\xE2\x96\x91", {176}},            // ░, three bytes
-      {"\xE2\x82\xAC", {}},               // € is not in code page 437
-      {"\xF0\x9F\x98\x80x", {'x'}},       // an emoji is dropped, the rest kept
-      {"\xC3", {}},                       // cut short
-      {"\x80z", {'z'}},                   // a stray continuation byte
+      {"\xC3\xA9", {130}},               // é
+      {"\xC3\xBC\xC3\x9F", {129, 225}},  // ü ß
+      {"\xE2\x96\x91", {176}},           // ░, three bytes
+      {"\xE2\x82\xAC", {}},              // € is not in code page 437
+      {"\xF0\x9F\x98\x80x", {'x'}},      // an emoji is dropped, the rest kept
+      {"\xC3", {}},                      // cut short
+      {"\x80z", {'z'}},                  // a stray continuation byte
   };
   for (const Case& c : cases) {
     std::vector<int> characters;

@@ -41,22 +41,34 @@ constexpr Uint32 kRedrawIntervalMs = 8;
 constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 64;
 
-bool VideoDriverNamed() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return driver != nullptr && *driver != '\0';
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
-bool DesktopNamed() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+// The desktops a window may open on: those the environment names. SDL would otherwise
+// fall back to an off-screen driver and "open" a window nobody sees.
+std::string DesktopDrivers() {
+  std::string drivers;
+  if (!Environment("DISPLAY").empty()) drivers = "x11";
+  if (!Environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
 }
 
+// Whether a video driver could be chosen; one named in SDL_VIDEODRIVER is taken as given.
 // SDL's own Ctrl-C handling would turn signals into a closed window; the platform
-// handles signals itself.
-void PrepareSdl() {
+// handles signals itself. A click that brings the window to the front is a click like
+// any other, as in other X programs: the driver reports every press the window gets.
+bool PrepareSdl() {
+  if (Environment("SDL_VIDEODRIVER").empty()) {
+    const std::string drivers = DesktopDrivers();
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  return true;
 }
 
 std::string OneLine(std::string text) {
@@ -92,14 +104,16 @@ class WindowDisplay : public Display {
  public:
   explicit WindowDisplay(const PlatformOptions& options)
       : crtAspect_(options.aspect == "crt"), picture_(std::make_unique<Picture>()) {
-    PrepareSdl();
-    if (!DesktopNamed() && !VideoDriverNamed()) {
+    if (!PrepareSdl()) {
       throw UsageError{
           "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
           "use --display=terminal"};
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw UsageError{"plx_cfg: cannot open a window: " + OneLine(SDL_GetError())};
+      const std::string desktop =
+          Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY") : Environment("DISPLAY");
+      throw UsageError{"plx_cfg: cannot open a window on display \"" + desktop +
+                       "\": " + OneLine(SDL_GetError())};
     }
     videoStarted_ = true;
 
@@ -113,8 +127,8 @@ class WindowDisplay : public Display {
     const int width = kSurfaceWidth * scale;
     const int height = PictureHeightAtScale1(crtAspect_) * scale;
     const std::string title = "plx_cfg \xE2\x80\x94 " + EditedFile();
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
       const std::string reason = OneLine(SDL_GetError());
       Shutdown();
@@ -249,10 +263,6 @@ class WindowDisplay : public Display {
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
         needsRedraw_ = true;
-        break;
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        // A release that happens elsewhere is never seen here: let go of every button.
-        pointer_.buttons = 0;
         break;
       default:
         break;
@@ -400,8 +410,7 @@ std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
 }
 
 bool WindowDisplayAvailable() {
-  if (!DesktopNamed()) return false;
-  PrepareSdl();
+  if (!PrepareSdl()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
