@@ -116,6 +116,12 @@ class WindowDisplay : public Display {
                        "\": " + OneLine(SDL_GetError())};
     }
     videoStarted_ = true;
+    // On X the picture goes to the window's own framebuffer as it is, rather than through
+    // a 3D renderer that would remake the window and could filter the pixels. (Wayland
+    // has no such framebuffer; SDL picks its renderer there.)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
 
     int scale = options.scale;
     if (scale <= 0) {
@@ -169,21 +175,20 @@ class WindowDisplay : public Display {
   bool PointerPresent() override { return true; }
 
   PointerState PollPointer() override {
-    // A press or a release is reported before any later event is looked at, so a quick
-    // click is never lost between two polls.
-    const int buttonsBefore = pointer_.buttons;
-    bool anything = DrainUntilButtonsChange(buttonsBefore);
-    if (anything) {
-      ShowIfChanged(kRedrawIntervalMs);
-    } else {
+    // Every press and every release is reported by a poll of its own before any later
+    // event is looked at: a quick click, or one made while nothing polled, is never lost.
+    if (unreported_) {
+      HandleWindowEventsOnly();
+    } else if (!DrainUntilButtonsChange()) {
       ShowIfChanged();
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) {
         Handle(event);
-        if (pointer_.buttons == buttonsBefore) DrainUntilButtonsChange(buttonsBefore);
-        ShowIfChanged(kRedrawIntervalMs);
+        DrainUntilButtonsChange();
       }
     }
+    ShowIfChanged(kRedrawIntervalMs);
+    unreported_ = false;
     return pointer_;
   }
 
@@ -192,9 +197,16 @@ class WindowDisplay : public Display {
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
 
   void WaitBriefly() override {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
+    DrainUntilButtonsChange();
     ShowIfChanged();
+    if (unreported_) {
+      // The events after a press or release wait for the polls; only closing the window
+      // is looked at meanwhile.
+      HandleWindowEventsOnly();
+      SleepBriefly();
+      return;
+    }
+    SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) Handle(event);
   }
 
@@ -205,17 +217,26 @@ class WindowDisplay : public Display {
   void Close(int) override { Shutdown(); }
 
  private:
-  // Handles the pending events until the buttons differ from `buttons`; whether any was
-  // pending.
-  bool DrainUntilButtonsChange(int buttons) {
+  // Handles the pending events until a press or release that no poll has reported yet;
+  // whether any event was pending.
+  bool DrainUntilButtonsChange() {
     bool any = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (!unreported_ && SDL_PollEvent(&event) != 0) {
       any = true;
       Handle(event);
-      if (pointer_.buttons != buttons) break;
     }
     return any;
+  }
+
+  // Closing or redrawing the window, out of turn: the other events stay queued.
+  void HandleWindowEventsOnly() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) Handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
+      Handle(event);
+    }
   }
 
   void Handle(const SDL_Event& event) {
@@ -240,13 +261,15 @@ class WindowDisplay : public Display {
         MovePointer(event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
         MovePointer(event.button.x, event.button.y);
-        pointer_.buttons |= ButtonBit(event.button.button);
+        const int bit = ButtonBit(event.button.button);
+        const int buttons =
+            event.type == SDL_MOUSEBUTTONDOWN ? pointer_.buttons | bit : pointer_.buttons & ~bit;
+        if (buttons != pointer_.buttons) unreported_ = true;
+        pointer_.buttons = buttons;
         break;
-      case SDL_MOUSEBUTTONUP:
-        MovePointer(event.button.x, event.button.y);
-        pointer_.buttons &= ~ButtonBit(event.button.button);
-        break;
+      }
       default:
         break;
     }
@@ -393,6 +416,7 @@ class WindowDisplay : public Display {
   std::unique_ptr<Picture> picture_;
   std::deque<int> keys_;
   PointerState pointer_;
+  bool unreported_ = false;  // the buttons changed since the last poll
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
