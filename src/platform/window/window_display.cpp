@@ -103,7 +103,9 @@ int ButtonBit(Uint8 button) {
 class WindowDisplay : public Display {
  public:
   explicit WindowDisplay(const PlatformOptions& options)
-      : crtAspect_(options.aspect == "crt"), picture_(std::make_unique<Picture>()) {
+      : crtAspect_(options.aspect == "crt"),
+        noMouseDriver_(options.noMouseDriver),
+        picture_(std::make_unique<Picture>()) {
     if (!PrepareSdl()) {
       throw UsageError{
           "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
@@ -172,7 +174,8 @@ class WindowDisplay : public Display {
     }
   }
 
-  bool PointerPresent() override { return true; }
+  // A desktop always has a pointing device; --no-mouse-driver leaves the driver silent.
+  bool PointerPresent() override { return !noMouseDriver_; }
 
   PointerState PollPointer() override {
     // Every press and every release is reported by a poll of its own before any later
@@ -334,9 +337,19 @@ class WindowDisplay : public Display {
 
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;  // the window is being remade; it is drawn when exposed
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    CopyScaled(*surface);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (surface->format->BytesPerPixel == 4) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      CopyScaled(*surface);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+      // A desktop of fewer colours: draw at 32 bits and let SDL convert.
+      SDL_Surface* staging =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (staging == nullptr) return;
+      CopyScaled(*staging);
+      SDL_BlitSurface(staging, nullptr, surface, nullptr);
+      SDL_FreeSurface(staging);
+    }
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -344,10 +357,6 @@ class WindowDisplay : public Display {
   // pixels (rows repeat unevenly only for the 4:3 stretch); the rest of the window black.
   void CopyScaled(SDL_Surface& surface) {
     const SDL_PixelFormat& format = *surface.format;
-    if (format.BytesPerPixel != 4) {
-      FillBlack(surface);
-      return;
-    }
     auto* base = static_cast<std::uint8_t*>(surface.pixels);
     const Uint32 black = SDL_MapRGB(&format, 0, 0, 0);
     const int pitchPixels = surface.pitch / 4;
@@ -393,10 +402,6 @@ class WindowDisplay : public Display {
     }
   }
 
-  static void FillBlack(SDL_Surface& surface) {
-    SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
-  }
-
   void Shutdown() {
     if (window_ != nullptr) {
       SDL_DestroyWindow(window_);
@@ -410,6 +415,7 @@ class WindowDisplay : public Display {
   }
 
   bool crtAspect_;
+  bool noMouseDriver_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   PictureRect place_;
