@@ -49,7 +49,8 @@ char32_t Cp437ToUnicode(std::uint8_t byte) {
 }
 
 int UnicodeToCp437(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
+  if (character < 0x7F)
+    return character >= 0x20 || character == 0 ? static_cast<int>(character) : -1;
   for (int byte = 1; byte < 256; ++byte) {
     if (kCp437[static_cast<std::size_t>(byte)] == character) return byte;
   }

@@ -14,6 +14,7 @@ struct Meaning {
 };
 
 constexpr Meaning kMeanings[] = {
+    {kIllegalFunctionCall, "illegal function call"},
     {kOverflow, "overflow"},
     {kSubscriptOutOfRange, "subscript out of range"},
     {kBadFileNameOrNumber, "bad file name or number"},

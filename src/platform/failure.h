@@ -9,6 +9,7 @@ namespace plx {
 
 // The platform's failure codes, of the family the system was written against.
 enum FailureCode : int {
+  kIllegalFunctionCall = 5,
   kOverflow = 6,
   kSubscriptOutOfRange = 9,
   kBadFileNameOrNumber = 52,

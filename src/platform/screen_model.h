@@ -50,6 +50,8 @@ struct ScreenModel {
   // Cursor and colours of the text screen while graphics mode is current.
   int savedTextRow = 1;
   int savedTextColumn = 1;
+  std::uint8_t savedTextForeground = 7;
+  std::uint8_t savedTextBackground = 0;
 
   // Bumped on every change, so a display can tell whether there is anything to show.
   std::uint64_t version = 0;

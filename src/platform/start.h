@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "platform/options.h"
 
 namespace plx {

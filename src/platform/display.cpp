@@ -1,0 +1,29 @@
+// The display in use. Exactly one at a time; the console services and the mouse driver
+// reach it through CurrentDisplay.
+#include "platform/display.h"
+
+#include <utility>
+
+#include "platform/failure.h"
+
+namespace plx {
+
+namespace {
+std::unique_ptr<Display> displayInUse;
+}  // namespace
+
+Display& CurrentDisplay() {
+  // Only a fault of the program's frame gets here: every run starts a display first.
+  if (!displayInUse) Raise(kDeviceIoError, "no display is in use");
+  return *displayInUse;
+}
+
+void UseDisplay(std::unique_ptr<Display> display) {
+  displayInUse = std::move(display);
+}
+
+bool HaveDisplay() {
+  return displayInUse != nullptr;
+}
+
+}  // namespace plx

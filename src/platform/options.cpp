@@ -1,0 +1,199 @@
+// The platform's options. Everything that begins with "--" is ours and must be known;
+// every other argument goes, joined by blanks, to the system's command line.
+#include "platform/options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace plx {
+
+namespace {
+
+PlatformOptions optionsInForce;
+
+[[noreturn]] void Usage(const std::string& message) {
+  throw UsageError{"plx_cfg: " + message + " (see --help)"};
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A plain decimal number: digits, optionally a point and more digits.
+bool IsDecimal(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return AllDigits(text);
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = text.substr(point + 1);
+  return (AllDigits(whole) || whole.empty()) && (AllDigits(fraction) || fraction.empty()) &&
+         !(whole.empty() && fraction.empty());
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  if (!AllDigits(text.substr(0, 2)) || !AllDigits(text.substr(3, 2)) ||
+      !AllDigits(text.substr(6, 4))) {
+    return false;
+  }
+  const int month = std::stoi(text.substr(0, 2));
+  const int day = std::stoi(text.substr(3, 2));
+  const int year = std::stoi(text.substr(6, 4));
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return !(month == 2 && day == 29 && !leap);
+}
+
+std::string StartDirectory() {
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof path) == nullptr) {
+    Usage(std::string("cannot tell the current directory: ") + std::strerror(errno));
+  }
+  return path;
+}
+
+struct Parsing {
+  PlatformOptions& options;
+  std::string name;   // "--script"
+  std::string value;  // after "="
+  bool hasValue;
+
+  std::string Path() const {
+    if (value.front() == '/') return value;
+    return options.startDirectory + "/" + value;
+  }
+};
+
+using Apply = void (*)(Parsing&);
+
+struct Option {
+  const char* name;
+  const char* value;  // the value's form for messages and --help; nullptr: a switch
+  const char* help;
+  Apply apply;
+};
+
+constexpr Option kOptions[] = {
+    {"--display", "terminal|window|headless",
+     "which display serves (default: terminal when both standard input and output are "
+     "terminals)",
+     [](Parsing& p) {
+       if (p.value != "terminal" && p.value != "window" && p.value != "headless") {
+         Usage("--display must be terminal, window or headless, not '" + p.value + "'");
+       }
+       p.options.display = p.value;
+     }},
+    {"--help", nullptr, "print this text and exit", [](Parsing& p) { p.options.help = true; }},
+    {"--version", nullptr, "print the version and exit",
+     [](Parsing& p) { p.options.version = true; }},
+    {"--script", "FILE", "headless: the input steps, one a line",
+     [](Parsing& p) { p.options.script = p.Path(); }},
+    {"--clock", "SECONDS",
+     "headless: the virtual clock's start, seconds since midnight "
+     "(default 43200)",
+     [](Parsing& p) {
+       if (!IsDecimal(p.value) || std::stod(p.value) >= 86400.0) {
+         Usage("--clock takes seconds since midnight, 0 to below 86400, not '" + p.value + "'");
+       }
+       p.options.clockStart = std::stod(p.value);
+     }},
+    {"--date", "MM-DD-YYYY", "headless: today's date (default: the real one)",
+     [](Parsing& p) {
+       if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
+       p.options.date = p.value;
+     }},
+    {"--no-mouse-driver", nullptr, "headless: no mouse driver answers",
+     [](Parsing& p) { p.options.noMouseDriver = true; }},
+    {"--screen", "FILE", "headless: write the screen's 25 rows as UTF-8 text at the end",
+     [](Parsing& p) { p.options.screenFile = p.Path(); }},
+    {"--png", "FILE", "headless: write the screen's picture as PNG at the end",
+     [](Parsing& p) { p.options.pngFile = p.Path(); }},
+    {"--trace", "FILE", "write a line for every text write, clear, mode change and file event",
+     [](Parsing& p) { p.options.traceFile = p.Path(); }},
+    {"--scale", "N", "window: pixels per screen pixel, 1 to 16 (default: the largest that fits)",
+     [](Parsing& p) {
+       if (!AllDigits(p.value) || p.value.size() > 2 || std::stoi(p.value) < 1 ||
+           std::stoi(p.value) > 16) {
+         Usage("--scale takes a whole number from 1 to 16, not '" + p.value + "'");
+       }
+       p.options.scale = std::stoi(p.value);
+     }},
+    {"--aspect", "crt", "window: stretch to the 4:3 shape of the original screen",
+     [](Parsing& p) {
+       if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
+       p.options.aspect = p.value;
+     }},
+};
+
+}  // namespace
+
+PlatformOptions ParseOptions(int argc, char** argv) {
+  PlatformOptions options;
+  options.startDirectory = StartDirectory();
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--", 0) != 0) {
+      if (!options.commandLine.empty()) options.commandLine += ' ';
+      options.commandLine += argument;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    Parsing parsing{options, argument.substr(0, equals),
+                    equals == std::string::npos ? std::string() : argument.substr(equals + 1),
+                    equals != std::string::npos};
+    const Option* found = nullptr;
+    for (const Option& option : kOptions) {
+      if (parsing.name == option.name) found = &option;
+    }
+    if (found == nullptr) Usage("unknown option " + parsing.name);
+    if (found->value == nullptr && parsing.hasValue) {
+      Usage(parsing.name + " takes no value");
+    }
+    if (found->value != nullptr && parsing.value.empty()) {
+      Usage(parsing.name + " needs a value: " + parsing.name + "=" + found->value);
+    }
+    found->apply(parsing);
+  }
+  return options;
+}
+
+const PlatformOptions& Options() {
+  return optionsInForce;
+}
+
+void SetOptions(const PlatformOptions& options) {
+  optionsInForce = options;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: plx_cfg [OPTION]... [/M]\n"
+      "A full-screen editor for plx.cfg, the configuration of a program scheduler.\n"
+      "plx.cfg is read from and saved to the directory that holds plx_cfg.\n"
+      "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
+      "Options:\n";
+  for (const Option& option : kOptions) {
+    std::string left = std::string("  ") + option.name;
+    if (option.value != nullptr) left += std::string("=") + option.value;
+    text += left;
+    text += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
+    text += option.help;
+    text += '\n';
+  }
+  text +=
+      "\nExit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used "
+      "up;\n128+N ended by signal N.\n";
+  return text;
+}
+
+}  // namespace plx

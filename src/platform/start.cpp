@@ -1,0 +1,114 @@
+// The program's frame: the options, the display, and every way out. Whatever ends the run,
+// a half-written file is dropped, the display is closed with the exit status, and only
+// then is anything printed, so that a terminal is back to normal when the line appears.
+#include "platform/start.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "platform/failure.h"
+#include "platform/headless_display.h"
+#include "platform/text_file.h"
+#include "platform/trace.h"
+
+namespace plx {
+
+namespace {
+
+constexpr const char* kVersion = "plx_cfg 1.0.0";
+
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
+  std::string chosen = options.display;
+  if (chosen.empty()) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      chosen = "terminal";
+    } else if (WindowDisplayAvailable()) {
+      chosen = "window";
+    } else {
+      throw UsageError{
+          "plx_cfg: not started in a terminal and no window can be opened; choose a display "
+          "with --display=terminal|window|headless"};
+    }
+  }
+  if (chosen == "headless") return MakeHeadlessDisplay(options);
+  if (chosen == "window") return MakeWindowDisplay(options);
+  return MakeTerminalDisplay(options);
+}
+
+void PrintLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// One way out: the file, the display, the trace, in that order.
+void Finish(int status) {
+  AbandonTextFile();
+  if (HaveDisplay()) {
+    try {
+      CurrentDisplay().Close(status);
+    } catch (const Raised& raised) {
+      PrintLine(FailureReport(raised));
+    } catch (const UsageError& error) {
+      PrintLine(error.message);
+    }
+    UseDisplay(nullptr);
+  }
+  StopTrace();
+}
+
+}  // namespace
+
+std::string FailureReport(const Raised& raised) {
+  std::string report = "plx_cfg: unrecoverable error " + std::to_string(raised.code) + " (" +
+                       FailureMeaning(raised.code) + ")";
+  if (!raised.detail.empty()) report += ": " + raised.detail;
+  return report;
+}
+
+int RunProgram(int argc, char** argv, void (*mainLine)()) {
+  // With a file-size limit, a write must fail with an error instead of killing the program,
+  // so that the old file stays and the failure is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  PlatformOptions options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const UsageError& error) {
+    PrintLine(error.message);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kExitSaved;
+  }
+  if (options.version) {
+    std::printf("%s\n", kVersion);
+    return kExitSaved;
+  }
+  SetOptions(options);
+
+  int status = kExitUnrecoverable;
+  std::string message;
+  try {
+    if (!options.traceFile.empty()) StartTrace(options.traceFile);
+    UseDisplay(MakeDisplay(options));
+    mainLine();
+    message = "plx_cfg: the main line returned, which it never should";
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const Raised& raised) {
+    message = FailureReport(raised);
+  } catch (const UsageError& error) {
+    status = kExitUsage;
+    message = error.message;
+  } catch (const std::exception& error) {
+    message = std::string("plx_cfg: internal error: ") + error.what();
+  }
+  Finish(status);
+  if (!message.empty()) PrintLine(message);
+  return status;
+}
+
+}  // namespace plx

@@ -1,0 +1,225 @@
+// The one text file: line ends, bytes kept, the failure codes, and a write that never
+// damages the file it replaces.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "screen/console_services.h"
+#include "support/run_binary.h"
+
+namespace plx {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { AbandonTextFile(); }
+
+  // The code a call raised, or -1 when it returned.
+  template <typename Call>
+  static int CodeOf(Call call) {
+    try {
+      call();
+    } catch (const Raised& raised) {
+      return raised.code;
+    }
+    return -1;
+  }
+
+  std::vector<std::string> ReadAll(const std::string& path) {
+    std::vector<std::string> lines;
+    OpenForReading(path);
+    while (!AtEndOfFile()) lines.push_back(ReadLine());
+    return lines;
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+  const std::string cfg = dir.File("plx.cfg");
+};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+const std::string kLong(65535, 'x');  // its CR ends the first read, its LF starts the next
+
+const ReadCase kReadCases[] = {
+    {"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+    {"LfAlone", "one\ntwo\n", {"one", "two"}},
+    {"MixedEnds", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+    {"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+    {"EmptyLinesKept", "one\n\r\n\ntwo\n", {"one", "", "", "two"}},
+    {"NulAndHighBytesKept", std::string("a\0b\xFB\xB3\r\n", 7), {std::string("a\0b\xFB\xB3", 5)}},
+    {"CrAloneIsAByte", "a\rb\r\n", {"a\rb"}},
+    {"EmptyFile", "", {}},
+    {"CrLfAcrossReads", kLong + "\r\nz\r\n", {kLong, "z"}},
+    {"LineLongerThanAnyRead", std::string(300000, 'y') + "\n", {std::string(300000, 'y')}},
+};
+
+class ReadLines : public TextFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadLines, GivesEachLineWithoutItsEndAndThenRaisesInputPastEnd) {
+  WriteFileBytes(cfg, GetParam().bytes);
+  EXPECT_EQ(ReadAll(cfg), GetParam().lines);
+  EXPECT_EQ(CodeOf([] { ReadLine(); }), kInputPastEndOfFile);
+  CloseFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextFile, ReadLines, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, OpeningFailsWithTheCodeForWhatStandsThere) {
+  EXPECT_EQ(CodeOf([&] { OpenForReading(cfg); }), kFileNotFound);
+  EXPECT_EQ(CodeOf([&] { OpenForReading(dir.File("missing/plx.cfg")); }), kFileNotFound);
+
+  std::filesystem::create_directory(cfg);
+  try {
+    OpenForReading(cfg);
+    FAIL() << "a directory was opened as the file";
+  } catch (const Raised& raised) {
+    EXPECT_EQ(raised.code, kPathFileAccessError);
+    EXPECT_NE(raised.detail.find("plx.cfg: is a directory"), std::string::npos) << raised.detail;
+  }
+  EXPECT_EQ(CodeOf([&] { OpenForWriting(cfg); }), kPathFileAccessError);
+  EXPECT_TRUE(std::filesystem::is_directory(cfg));
+}
+
+TEST_F(TextFileTest, OneFileAtATime) {
+  WriteFileBytes(cfg, "a\r\n");
+  OpenForReading(cfg);
+  EXPECT_EQ(CodeOf([&] { OpenForReading(cfg); }), kBadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { OpenForWriting(dir.File("other")); }), kBadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([] { WriteLine("x"); }), kBadFileNameOrNumber);
+  EXPECT_EQ(ReadLine(), "a");  // the open file is still the one in use
+  CloseFile();
+  EXPECT_EQ(CodeOf([] { ReadLine(); }), kBadFileNameOrNumber);
+}
+
+TEST_F(TextFileTest, WritingEndsEveryLineInCrLfAndKeepsTheBytes) {
+  OpenForWriting(cfg);
+  WriteLine("first");
+  WriteLine("");
+  WriteLine(std::string("\0\0\xFB", 3));
+  CloseFile();
+  EXPECT_EQ(ReadFileBytes(cfg), std::string("first\r\n\r\n\0\0\xFB\r\n", 14));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
+}
+
+TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
+  const std::string old(10000, 'o');
+  WriteFileBytes(cfg, old);
+  // A file-size limit makes the write itself fail, as a full disk would.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int writeCode = CodeOf([&] {
+    OpenForWriting(cfg);
+    for (int i = 0; i < 100; ++i) WriteLine(std::string(100, 'n'));
+    CloseFile();
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(writeCode, kDiskFull);
+  EXPECT_EQ(ReadFileBytes(cfg), old);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
+  // The layer is free again: the next write goes through.
+  OpenForWriting(cfg);
+  WriteLine("new");
+  CloseFile();
+  EXPECT_EQ(ReadFileBytes(cfg), "new\r\n");
+}
+
+TEST_F(TextFileTest, AbandonedWriteLeavesTheOldFile) {
+  WriteFileBytes(cfg, "old\r\n");
+  OpenForWriting(cfg);
+  WriteLine("half");
+  AbandonTextFile();
+  EXPECT_EQ(ReadFileBytes(cfg), "old\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
+}
+
+TEST_F(TextFileTest, TemporaryNameTakenByADirectoryFailsWithoutTouchingTheFile) {
+  WriteFileBytes(cfg, "old\r\n");
+  std::filesystem::create_directory(cfg + kTemporarySuffix);
+  EXPECT_EQ(CodeOf([&] { OpenForWriting(cfg); }), kPathFileAccessError);
+  EXPECT_EQ(ReadFileBytes(cfg), "old\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(cfg + kTemporarySuffix));
+}
+
+TEST_F(TextFileTest, AStaleTemporaryFileFromAKilledRunIsWrittenOver) {
+  WriteFileBytes(cfg, "old\r\n");
+  WriteFileBytes(cfg + kTemporarySuffix, "left behind by a killed run, and longer");
+  OpenForWriting(cfg);
+  WriteLine("new");
+  CloseFile();
+  EXPECT_EQ(ReadFileBytes(cfg), "new\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
+}
+
+TEST_F(TextFileTest, ReplacingKeepsThePermissionBits) {
+  for (mode_t mode : {0600, 0640, 0604, 0755}) {
+    WriteFileBytes(cfg, "old\r\n");
+    ASSERT_EQ(chmod(cfg.c_str(), mode), 0);
+    OpenForWriting(cfg);
+    WriteLine("new");
+    CloseFile();
+    struct stat info {};
+    ASSERT_EQ(stat(cfg.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+  }
+}
+
+TEST_F(TextFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
+  std::filesystem::create_directory(dir.File("real"));
+  const std::string target = dir.File("real/plx.cfg");
+  WriteFileBytes(target, "old\r\n");
+  // Relative to the link's own directory, and through a second link.
+  std::filesystem::create_symlink("real/plx.cfg", dir.File("middle"));
+  std::filesystem::create_symlink("middle", cfg);
+  OpenForWriting(cfg);
+  WriteLine("new");
+  CloseFile();
+  EXPECT_TRUE(std::filesystem::is_symlink(cfg));
+  EXPECT_EQ(std::filesystem::read_symlink(cfg), "middle");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("middle")));
+  EXPECT_EQ(ReadFileBytes(target), "new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(target + kTemporarySuffix));
+}
+
+TEST_F(TextFileTest, ADanglingLinkGetsItsTargetCreated) {
+  std::filesystem::create_symlink("elsewhere.cfg", cfg);
+  OpenForWriting(cfg);
+  WriteLine("new");
+  CloseFile();
+  EXPECT_TRUE(std::filesystem::is_symlink(cfg));
+  EXPECT_EQ(ReadFileBytes(dir.File("elsewhere.cfg")), "new\r\n");
+}
+
+}  // namespace
+}  // namespace plx

@@ -1,0 +1,119 @@
+// The platform's own options, and what reaches the system's command line.
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/console_services.h"
+
+namespace plx {
+namespace {
+
+PlatformOptions Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "plx_cfg");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string Refusal(const std::vector<std::string>& arguments) {
+  try {
+    Parse(arguments);
+  } catch (const UsageError& error) {
+    return error.message;
+  }
+  return "";
+}
+
+TEST(Options, PlatformOptionsAreTakenAndTheRestIsTheCommandLine) {
+  const PlatformOptions o =
+      Parse({"/m", "--display=headless", "--script=s.txt", "extra", "--clock=86399.5",
+             "--date=02-29-2028", "--no-mouse-driver", "--screen=/abs/screen", "--png=p.png",
+             "--trace=t", "--scale=3", "--aspect=crt"});
+  EXPECT_EQ(o.commandLine, "/m extra");
+  EXPECT_EQ(o.display, "headless");
+  EXPECT_EQ(o.script, o.startDirectory + "/s.txt");
+  EXPECT_EQ(o.screenFile, "/abs/screen");
+  EXPECT_EQ(o.pngFile, o.startDirectory + "/p.png");
+  EXPECT_EQ(o.traceFile, o.startDirectory + "/t");
+  EXPECT_DOUBLE_EQ(o.clockStart, 86399.5);
+  EXPECT_EQ(o.date, "02-29-2028");
+  EXPECT_TRUE(o.noMouseDriver);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.aspect, "crt");
+  EXPECT_FALSE(o.help);
+  EXPECT_EQ(o.startDirectory.front(), '/');
+}
+
+TEST(Options, DefaultsWithoutOptions) {
+  const PlatformOptions o = Parse({});
+  EXPECT_EQ(o.display, "");
+  EXPECT_DOUBLE_EQ(o.clockStart, 43200);
+  EXPECT_EQ(o.commandLine, "");
+  EXPECT_FALSE(o.noMouseDriver);
+}
+
+TEST(Options, MistakesAreRefusedNamingTheOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus=1"}, "unknown option --bogus"},
+      {{"--"}, "unknown option --"},
+      {{"--display"}, "--display needs a value"},
+      {{"--display=paper"}, "--display must be"},
+      {{"--script="}, "--script needs a value"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--clock=86400"}, "--clock takes"},
+      {{"--clock=-1"}, "--clock takes"},
+      {{"--clock=noon"}, "--clock takes"},
+      {{"--date=2-3-2026"}, "--date takes"},
+      {{"--date=02-30-2026"}, "--date takes"},
+      {{"--date=02-29-2027"}, "--date takes"},
+      {{"--date=13-01-2026"}, "--date takes"},
+      {{"--scale=0"}, "--scale takes"},
+      {{"--scale=17"}, "--scale takes"},
+      {{"--aspect=wide"}, "--aspect takes"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = Refusal(c.arguments);
+    EXPECT_EQ(message.rfind("plx_cfg: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.arguments[0] << ": " << message;
+  }
+}
+
+TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   /mouse", "/MOUSE"},
+      {"c:\\dos\\m  x", "C:\\DOS\\M  X"},
+      {"\xE9t\xE9 /m", "\xE9T\xE9 /M"},  // bytes above 127 stay as they are
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    o.commandLine = c.given;
+    SetOptions(o);
+    EXPECT_EQ(CommandLine(), c.expected);
+  }
+  SetOptions(PlatformOptions{});
+}
+
+TEST(Options, HelpListsEveryOption) {
+  const std::string text = UsageText();
+  for (const char* name : {"--display=", "--help", "--version",
+                           "--script=", "--clock=", "--date=", "--no-mouse-driver",
+                           "--screen=", "--png=", "--trace=", "--scale=", "--aspect="}) {
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace plx

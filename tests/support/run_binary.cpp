@@ -1,0 +1,87 @@
+#include "support/run_binary.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace plx::test {
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "plx_test_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+RunResult RunPlxCfg(const TempDir& dir, const RunOptions& options) {
+  namespace fs = std::filesystem;
+  // The harness's own files live apart, so that the directory holds only what the program
+  // itself leaves there beside plx_cfg and plx.cfg.
+  const std::string run = dir.File("run");
+  fs::create_directories(run);
+  fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
+  if (options.withConfig) WriteFileBytes(dir.File("plx.cfg"), options.config);
+  WriteFileBytes(run + "/script", options.script);
+  for (const char* old : {"/screen", "/trace", "/out", "/err"}) fs::remove(run + old);
+
+  std::string command =
+      options.shellPrefix + " cd " + Quoted(dir.path()) +
+      " && exec timeout -k 5 120 ./plx_cfg --display=headless" +
+      " --script=run/script --screen=run/screen --trace=run/trace --date=" + Quoted(options.date);
+  if (!options.pngFile.empty()) command += " --png=" + Quoted(options.pngFile);
+  for (const std::string& argument : options.arguments) command += " " + Quoted(argument);
+  command += " </dev/null >run/out 2>run/err";
+
+  const int wait = std::system(("sh -c " + Quoted(command)).c_str());
+  RunResult result;
+  if (wait != -1 && WIFEXITED(wait)) {
+    result.status = WEXITSTATUS(wait);
+  } else if (wait != -1 && WIFSIGNALED(wait)) {
+    result.status = 128 + WTERMSIG(wait);
+  }
+  result.out = ReadFileBytes(run + "/out");
+  result.err = ReadFileBytes(run + "/err");
+  result.screen = ReadFileBytes(run + "/screen");
+  result.trace = ReadFileBytes(run + "/trace");
+  return result;
+}
+
+}  // namespace plx::test

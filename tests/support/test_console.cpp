@@ -1,0 +1,90 @@
+#include "support/test_console.h"
+
+#include <memory>
+
+#include "platform/failure.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen_model.h"
+#include "screen/console_services.h"
+#include "store/program_values.h"
+
+namespace plx::test {
+
+namespace {
+TestDisplay* inUse = nullptr;  // owned by the display slot; replaced by every ResetForTest
+}  // namespace
+
+int TestDisplay::ReadKey() {
+  // A test that runs out of keys ends the way a used-up headless script does.
+  if (keys.empty()) throw ProgramEnd{kExitScriptUsedUp};
+  const int key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+PointerState TestDisplay::PollPointer() {
+  ++polls;
+  if (!pointer.empty()) {
+    current = pointer.front();
+    pointer.pop_front();
+  }
+  return current;
+}
+
+double TestDisplay::SecondsSinceMidnight() {
+  const double now = clock;
+  clock += 0.001;
+  if (clock >= 86400) clock -= 86400;
+  return now;
+}
+
+TestDisplay& ResetForTest(bool graphics) {
+  ResetScreen();
+  ResetProgramValues();
+  ResetMouseDriver();
+  auto display = std::make_unique<TestDisplay>();
+  inUse = display.get();
+  UseDisplay(std::move(display));
+  if (graphics) {
+    EnterGraphicsMode();
+    SetColours(1, 7);
+  }
+  return *inUse;
+}
+
+TestDisplay& Input() {
+  if (inUse == nullptr) ResetForTest();
+  return *inUse;
+}
+
+void QueueKeys(const std::string& keys) {
+  for (char byte : keys) QueueKey(static_cast<unsigned char>(byte));
+}
+
+void QueueKey(int key) {
+  Input().keys.push_back(key);
+}
+
+std::string CellText(int row, int column, int length) {
+  std::string text;
+  if (row < 1 || row > kScreenRows) return text;
+  const auto& cells = Screen().CurrentCells()[static_cast<std::size_t>(row - 1)];
+  for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
+    if (c >= 1) text += static_cast<char>(cells[static_cast<std::size_t>(c - 1)].character);
+  }
+  return text;
+}
+
+int CellCharacter(int row, int column) {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return -1;
+  return Screen()
+      .CurrentCells()[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]
+      .character;
+}
+
+int PixelAt(int x, int y) {
+  if (x < 0 || x >= kSurfaceWidth || y < 0 || y >= kSurfaceHeight) return -1;
+  return Screen().pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+}
+
+}  // namespace plx::test
