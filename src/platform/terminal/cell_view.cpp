@@ -24,7 +24,8 @@ CellPixels PixelsOf(const ScreenModel& screen, int row, int column) {
   CellPixels pixels{};
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
-      pixels[y][x] = Resolved(screen, screen.pixels[row * kCellHeight + y][column * kCellWidth + x]);
+      pixels[y][x] =
+          Resolved(screen, screen.pixels[row * kCellHeight + y][column * kCellWidth + x]);
     }
   }
   return pixels;
@@ -109,10 +110,12 @@ ShownCell PlainCell(const CellPixels& pixels) {
   // Compare the two as fractions of the cell's width and height.
   if (horizontal && (!vertical || bestRowLength * kCellHeight >= bestColumnLength * kCellWidth)) {
     shown.glyph = bestRow < kCellHeight / 2 ? kLineAtTop : kLineAtBottom;
-    shown.foreground = Majority(kCellWidth, [&](int x) { return pixels[bestRow][x]; }, base);
+    shown.foreground = Majority(
+        kCellWidth, [&](int x) { return pixels[bestRow][x]; }, base);
   } else if (vertical) {
     shown.glyph = bestColumn < kCellWidth / 2 ? kLineAtLeft : kLineAtRight;
-    shown.foreground = Majority(kCellHeight, [&](int y) { return pixels[y][bestColumn]; }, base);
+    shown.foreground = Majority(
+        kCellHeight, [&](int y) { return pixels[y][bestColumn]; }, base);
   }
   return shown;
 }

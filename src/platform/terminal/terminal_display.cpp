@@ -1,8 +1,12 @@
 // The terminal display: the editor in the terminal it was started from, locally or over
 // SSH. The text screen is the terminal's own screen; graphics mode is a full-screen view
-// of the 80x25 cells, drawn through ncursesw, which sends only what changed. Keys and
-// mouse reports come through ncursesw's key decoding; the mouse reports themselves are
-// read here, so that every press, release and drag reaches the driver as it came.
+// of the 80x25 cells on the alternate screen. ncursesw gives the terminal's description,
+// its modes and the decoding of keys; the frames are composed here (terminal_frame.h),
+// because ncurses puts the colours back to the terminal's own after every update, which
+// costs more than the change itself when one character is typed. Mouse reports are read
+// here too, so that every press, release and drag reaches the driver as it came.
+#include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,9 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <langinfo.h>
 #include <map>
-#include <poll.h>
 #include <string>
 
 #define NCURSES_WIDECHAR 1
@@ -27,6 +29,7 @@
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/text_screen_stream.h"
@@ -34,9 +37,12 @@
 namespace plx {
 namespace {
 
+using terminal::ColourMode;
+using terminal::FrameCell;
 using terminal::MouseReport;
 using terminal::ShownCell;
 using terminal::ShownGrid;
+using terminal::Style;
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
@@ -87,6 +93,30 @@ std::string WithNumber(const std::string& capability, long number) {
   }
   const char* value = tiparm(capability.c_str(), number);
   return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string Repeated(const std::string& capability, const std::string& once, int count) {
+  if (!capability.empty()) {
+    return WithNumber(capability, count);
+  }
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    out += once;
+  }
+  return out;
+}
+
+// Direct colour where the terminal's description or its environment says so.
+ColourMode ColoursOf() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  const bool direct = tigetflag("RGB") > 0 || tigetnum("colors") >= 0x1000000 ||
+                      (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 ||
+                                                 std::strcmp(colourTerm, "24bit") == 0));
+  const int colours = tigetnum("colors");
+  if (direct) return ColourMode::kDirect;
+  if (colours >= 16) return ColourMode::kAnsi16;
+  if (colours >= 8) return ColourMode::kAnsi8;
+  return ColourMode::kNone;
 }
 
 // Characters need a UTF-8 locale to reach the terminal; the terminal is taken to be a
@@ -173,12 +203,9 @@ class TerminalDisplay : public Display {
   void EnterView();
   void LeaveView();
   void DrawView();
-  void DrawSizeNotice();
-  void PutCell(int row, int column, const ShownCell& cell);
-  int PairFor(int foreground, int background);
   void SyncText();
-  std::string TextColours(int foreground, int background) const;
   std::string RestoreBytes(bool viewShown) const;
+  bool TooSmall() const { return frame_.Rows() < kScreenRows || frame_.Columns() < kScreenColumns; }
 
   // Input.
   bool Pump(int timeoutMs);
@@ -189,26 +216,20 @@ class TerminalDisplay : public Display {
   void HandleSignals();
   void Resize();
   void Suspend();
-  bool TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
 
   termios ownModes_{};
   SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;  // a pad: reading from it never refreshes anything
+  WINDOW* input_ = nullptr;  // a pad: reading from it never draws anything
   bool closed_ = false;
 
-  bool viewShown_ = false;   // the graphics view is on the terminal (alternate screen)
-  bool drawnValid_ = false;  // drawn_ is what the terminal shows
-  bool redraw_ = false;      // send everything again (resize, resume)
-  std::uint64_t shownVersion_ = 0;
-  ShownGrid drawn_{};
-  ShownGrid view_{};
-
-  bool directColour_ = false;
-  std::map<int, int> pairs_;
-  int nextPair_ = 1;
-  std::string sgr0_, cursorNormal_, keypadLocal_, leaveAlternate_;
-  std::string setForeground_, setBackground_;
+  ColourMode colours_ = ColourMode::kAnsi16;
+  std::string sgr0_, cursorNormal_, cursorHidden_, keypadLocal_, enterAlternate_, leaveAlternate_;
+  terminal::FrameWriter frame_;
   terminal::TextScreenStream text_;
+  bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
+  bool redraw_ = false;     // the frame must be drawn again whatever the model says
+  std::uint64_t shownVersion_ = 0;
+  ShownGrid view_{};
 
   bool pointerPresent_ = false;
   bool pixelReports_ = false;
@@ -220,7 +241,7 @@ class TerminalDisplay : public Display {
 };
 
 TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
-    : text_(terminal::TextCapabilities{}) {
+    : frame_(terminal::FrameCapabilities{}), text_(terminal::TextCapabilities{}) {
   if (!isatty(kInput) || !isatty(kOutput)) {
     throw UsageError{"plx_cfg: --display=terminal needs a terminal on standard input and output"};
   }
@@ -236,15 +257,12 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
     throw UsageError{std::string("plx_cfg: the terminal type '") + (type ? type : "") +
                      "' is not known; set TERM or choose another display"};
   }
-  // Until graphics mode starts, the terminal shows its own screen.
+  // ncurses never draws: it describes the terminal, keeps its modes and decodes keys.
   endwin();
-
   set_escdelay(kEscapeDelayMs);
   cbreak();
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
   input_ = newpad(1, 1);
   keypad(input_, TRUE);
   nodelay(input_, TRUE);
@@ -252,51 +270,49 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   define_key("\x1b[M", terminal::kX10MouseKey);
   define_key("\x1b[?", terminal::kTerminalReplyKey);
 
-  if (has_colors()) {
-    start_color();
-    directColour_ = COLORS >= 0x1000000;
-  }
+  colours_ = ColoursOf();
   sgr0_ = Capability("sgr0");
+  if (sgr0_.empty()) sgr0_ = "\x1b[m";
   cursorNormal_ = Capability("cnorm");
+  cursorHidden_ = Capability("civis");
   keypadLocal_ = Capability("rmkx");
+  enterAlternate_ = Capability("smcup");
   leaveAlternate_ = Capability("rmcup");
-  setForeground_ = Capability("setaf");
-  setBackground_ = Capability("setab");
+
+  terminal::FrameCapabilities frame;
+  frame.colours = colours_;
+  const std::string address = Capability("cup");
+  frame.moveTo = [address](int row, int column) {
+    if (address.empty()) {
+      return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    }
+    const char* value = tiparm(address.c_str(), row, column);
+    return value == nullptr ? std::string() : std::string(value);
+  };
+  const std::string clear = Capability("clear");
+  if (!clear.empty()) frame.clear = clear;
+  frame.left = Capability("cub1");
+  frame.writesLastCell = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+  frame_ = terminal::FrameWriter(std::move(frame));
 
   terminal::TextCapabilities text;
   text.clearToEndOfLine = Capability("el");
   text.plain = sgr0_;
   const std::string up = Capability("cuu");
   const std::string up1 = Capability("cuu1");
-  text.up = [up, up1](int count) {
-    if (!up.empty()) {
-      return WithNumber(up, count);
-    }
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-      out += up1;
-    }
-    return out;
-  };
+  text.up = [up, up1](int count) { return Repeated(up, up1, count); };
   const std::string right = Capability("cuf");
   const std::string right1 = Capability("cuf1");
-  text.right = [right, right1](int count) {
-    if (!right.empty()) {
-      return WithNumber(right, count);
-    }
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-      out += right1;
-    }
-    return out;
-  };
-  text.colours = [this](int foreground, int background) {
-    return TextColours(foreground, background);
+  text.right = [right, right1](int count) { return Repeated(right, right1, count); };
+  const ColourMode mode = colours_;
+  text.colours = [mode](int foreground, int background) {
+    // Black stays the terminal's own background, as the text screen starts on it.
+    const Style style{foreground, background == 0 ? terminal::kOwnColour : background, false};
+    return terminal::StyleChange(std::nullopt, style, mode);
   };
   text_ = terminal::TextScreenStream(std::move(text));
 
-  const std::string mouse = Capability("kmous");
-  pointerPresent_ = !options.noMouseDriver && !mouse.empty();
+  pointerPresent_ = !options.noMouseDriver && !Capability("kmous").empty();
   const winsize size = TerminalSize();
   if (pointerPresent_ && size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 &&
       size.ws_row > 0) {
@@ -334,27 +350,6 @@ std::string TerminalDisplay::RestoreBytes(bool viewShown) const {
 
 // --- output -----------------------------------------------------------------------------
 
-std::string TerminalDisplay::TextColours(int foreground, int background) const {
-  auto colour = [this](const std::string& capability, int number) {
-    return WithNumber(capability, directColour_ ? static_cast<long>(terminal::RgbColour(number))
-                                                : static_cast<long>(terminal::AnsiColour(number)));
-  };
-  std::string out = sgr0_;
-  if (!directColour_ && COLORS < 16 && foreground >= 8) {
-    out += Capability("bold");
-    out += WithNumber(setForeground_, terminal::AnsiColour(foreground) & 7);
-  } else {
-    out += colour(setForeground_, foreground);
-  }
-  // Black stays the terminal's own background, as the text screen starts on it.
-  if (background != 0) {
-    out += !directColour_ && COLORS < 16
-               ? WithNumber(setBackground_, terminal::AnsiColour(background) & 7)
-               : colour(setBackground_, background);
-  }
-  return out;
-}
-
 void TerminalDisplay::SyncText() {
   const ScreenModel& screen = Screen();
   const bool graphics = screen.graphicsMode;
@@ -365,125 +360,72 @@ void TerminalDisplay::SyncText() {
 
 void TerminalDisplay::EnterView() {
   SyncText();
-  viewShown_ = true;
-  drawnValid_ = false;
-  clearok(curscr, TRUE);
-  DrawView();
-  curs_set(0);
-  std::string mouse;
+  std::string bytes = enterAlternate_ + cursorHidden_;
   if (pointerPresent_) {
-    mouse += kMouseOn;
+    bytes += kMouseOn;
   }
   if (pixelReports_) {
-    mouse += kPixelsOn;
+    bytes += kPixelsOn;
   }
-  WriteOut(mouse);
   terminal::SetEmergencyRestore(RestoreBytes(true));
+  WriteOut(bytes);
+  viewShown_ = true;
+  frame_.Invalidate();
+  DrawView();
 }
 
 void TerminalDisplay::LeaveView() {
-  std::string mouse;
+  terminal::SetEmergencyRestore(RestoreBytes(false));
+  std::string bytes;
   if (pixelReports_) {
-    mouse += kPixelsOff;
+    bytes += kPixelsOff;
   }
   if (pointerPresent_) {
-    mouse += kMouseOff;
+    bytes += kMouseOff;
   }
-  WriteOut(mouse);
-  curs_set(1);
-  endwin();
+  bytes += sgr0_ + cursorNormal_ + leaveAlternate_;
+  WriteOut(bytes);
   viewShown_ = false;
-  reset_prog_mode();
-  terminal::SetEmergencyRestore(RestoreBytes(false));
   // Presses and releases in the view have no meaning on the text screen.
   pointerQueue_.clear();
   pointer_.buttons = 0;
 }
 
-int TerminalDisplay::PairFor(int foreground, int background) {
-  if (!has_colors()) {
-    return 0;
-  }
-  const int key = foreground * 16 + background;
-  const auto found = pairs_.find(key);
-  if (found != pairs_.end()) {
-    return found->second;
-  }
-  if (nextPair_ >= COLOR_PAIRS) {
-    return 0;
-  }
-  int shownForeground = 0;
-  int shownBackground = 0;
-  if (directColour_) {
-    shownForeground = static_cast<int>(terminal::RgbColour(foreground));
-    shownBackground = static_cast<int>(terminal::RgbColour(background));
-  } else {
-    shownForeground = terminal::AnsiColour(foreground) % COLORS;
-    shownBackground = terminal::AnsiColour(background) % COLORS;
-  }
-  const int pair = nextPair_++;
-  init_extended_pair(pair, shownForeground, shownBackground);
-  pairs_[key] = pair;
-  return pair;
-}
-
-void TerminalDisplay::PutCell(int row, int column, const ShownCell& cell) {
-  wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), 0};
-  attr_t attributes = cell.underline ? A_UNDERLINE : A_NORMAL;
-  int pair = PairFor(cell.foreground, cell.background);
-  if (!has_colors()) {
-    // Without colours, the light form background shows as reverse video.
-    if (cell.background == 7 || cell.background == 15) {
-      attributes |= A_REVERSE;
-    }
-  } else if (!directColour_ && COLORS < 16 && terminal::AnsiColour(cell.foreground) >= 8) {
-    attributes |= A_BOLD;
-  }
-  cchar_t shown;
-  setcchar(&shown, text, attributes, 0, &pair);
-  mvwadd_wch(stdscr, row, column, &shown);
-}
-
-void TerminalDisplay::DrawSizeNotice() {
-  werase(stdscr);
-  const std::string notice = "plx_cfg needs a terminal of " + std::to_string(kScreenColumns) +
-                             " x " + std::to_string(kScreenRows) + "; this one is " +
-                             std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
-  const int width = static_cast<int>(notice.size()) < COLS ? static_cast<int>(notice.size()) : COLS;
-  mvwaddnstr(stdscr, LINES / 2, (COLS - width) / 2, notice.c_str(), width);
-  wnoutrefresh(stdscr);
-  doupdate();
-  drawnValid_ = false;
-}
-
 void TerminalDisplay::DrawView() {
   const ScreenModel& screen = Screen();
   if (redraw_) {
-    clearok(curscr, TRUE);
-    drawnValid_ = false;
+    frame_.Invalidate();
     redraw_ = false;
   }
+  frame_.ClearWanted();
   if (TooSmall()) {
-    DrawSizeNotice();
-    shownVersion_ = screen.version;
-    return;
-  }
-  terminal::ViewGraphicsScreen(screen, view_);
-  if (!drawnValid_) {
-    werase(stdscr);
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const ShownCell& cell = view_[row][column];
-      if (!drawnValid_ || !(cell == drawn_[row][column])) {
-        PutCell(row, column, cell);
-        drawn_[row][column] = cell;
+    const std::string notice = "plx_cfg needs a terminal of " + std::to_string(kScreenColumns) +
+                               " x " + std::to_string(kScreenRows) + "; this one is " +
+                               std::to_string(frame_.Columns()) + " x " +
+                               std::to_string(frame_.Rows()) + ".";
+    const int width = std::min(static_cast<int>(notice.size()), frame_.Columns());
+    const int row = frame_.Rows() / 2;
+    const int first = (frame_.Columns() - width) / 2;
+    for (int i = 0; i < width && row < frame_.Rows(); ++i) {
+      frame_.At(row, first + i).glyph =
+          static_cast<unsigned char>(notice[static_cast<std::size_t>(i)]);
+    }
+  } else {
+    terminal::ViewGraphicsScreen(screen, view_);
+    for (int row = 0; row < kScreenRows; ++row) {
+      for (int column = 0; column < kScreenColumns; ++column) {
+        const ShownCell& cell = view_[row][column];
+        FrameCell& shown = frame_.At(row, column);
+        shown.glyph = cell.glyph;
+        // A blank shows only its background: give it the current text colour, most likely
+        // that of its neighbours, so that the terminal is not told to change colours.
+        const bool blank = cell.glyph == U' ' && !cell.underline;
+        shown.style =
+            Style{blank ? screen.foreground : cell.foreground, cell.background, cell.underline};
       }
     }
   }
-  wnoutrefresh(stdscr);
-  doupdate();
-  drawnValid_ = true;
+  WriteOut(frame_.Frame());
   shownVersion_ = screen.version;
 }
 
@@ -495,7 +437,7 @@ void TerminalDisplay::Present() {
   if (screen.graphicsMode) {
     if (!viewShown_) {
       EnterView();
-    } else if (screen.version != shownVersion_ || redraw_ || !drawnValid_) {
+    } else if (screen.version != shownVersion_ || redraw_) {
       DrawView();
     }
   } else {
@@ -521,7 +463,6 @@ void TerminalDisplay::Close(int status) {
     delwin(input_);
     input_ = nullptr;
   }
-  endwin();
   WriteOut(RestoreBytes(false));
   tcsetattr(kInput, TCSADRAIN, &ownModes_);
   if (screen_ != nullptr) {
@@ -697,7 +638,7 @@ void TerminalDisplay::HandleSignals() {
 void TerminalDisplay::Resize() {
   const winsize size = TerminalSize();
   if (size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
+    frame_.Resize(size.ws_row, size.ws_col);
     if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
       geometry_.cellWidth = size.ws_xpixel / size.ws_col;
       geometry_.cellHeight = size.ws_ypixel / size.ws_row;

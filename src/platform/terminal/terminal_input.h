@@ -11,8 +11,8 @@
 namespace plx::terminal {
 
 // Key codes this display binds to the prefixes of reports, past ncurses' own codes.
-inline constexpr int kSgrMouseKey = 0x7000;    // ESC [ <   an SGR mouse report follows
-inline constexpr int kX10MouseKey = 0x7001;    // ESC [ M   three bytes of a legacy report follow
+inline constexpr int kSgrMouseKey = 0x7000;       // ESC [ <   an SGR mouse report follows
+inline constexpr int kX10MouseKey = 0x7001;       // ESC [ M   three bytes of a legacy report follow
 inline constexpr int kTerminalReplyKey = 0x7002;  // ESC [ ?   a terminal's reply, never a key
 
 // The ReadKey character for one input from ncursesw's wget_wch (isKeyCode: it returned

@@ -1,12 +1,12 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace plx::terminal {
 namespace {

@@ -4,9 +4,9 @@
 // the handler, with bytes prepared beforehand, and then ends the program.
 #pragma once
 
-#include <string>
-
 #include <termios.h>
+
+#include <string>
 
 namespace plx::terminal {
 

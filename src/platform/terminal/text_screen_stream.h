@@ -14,7 +14,7 @@ namespace plx::terminal {
 
 struct TextCapabilities {
   std::string clearToEndOfLine = "\x1b[K";
-  std::string plain = "\x1b[m";  // attributes and colours back to the terminal's own
+  std::string plain = "\x1b[m";                 // attributes and colours back to the terminal's own
   std::function<std::string(int count)> up;     // cursor up by count lines
   std::function<std::string(int count)> right;  // cursor right by count columns
   std::function<std::string(int foreground, int background)> colours;  // palette colours
