@@ -1,13 +1,44 @@
 // plx_cfg: a full-screen editor for plx.cfg, the configuration of a program scheduler.
 // The main line: the mouse choice, the program's directory, the command handler in
 // force, the configuration loaded, the screen set up and one interaction loop entered.
+#include <string>
+
+#include "control/control.h"
+#include "interaction/mouse.h"
 #include "platform/start.h"
+#include "screen/console_services.h"
+#include "store/program_values.h"
 
 namespace plx {
 namespace {
-void MainLine() {
-  Raise(0, "the main line is not built yet");
+
+// "/M" anywhere in the upper-cased command line switches the mouse off; "/MOUSE" is one
+// such text. Otherwise the driver decides.
+void ChooseMouse() {
+  if (CommandLine().find("/M") != std::string::npos) {
+    mouseMode = 0;
+    WriteText(" Mouse functions disabled from command line.", true);
+    Pause(1);
+    return;
+  }
+  if (DetectMouse() != 0) {
+    mouseMode = 1;
+    return;
+  }
+  mouseMode = 0;
+  WriteText(" Mouse absent or incompatible. Defaulting to keyboard operation.", true);
+  Pause(1);
 }
+
+void MainLine() {
+  ChooseMouse();
+  savedDirectory = CurrentDirectory();
+  // Before the handler is in force: a directory that cannot be made current ends the
+  // program with the platform's report.
+  ChangeDirectory(ProgramDirectory());
+  StartUnderCommandHandler();  // then LoadConfiguration and SetUpScreen under it
+}
+
 }  // namespace
 }  // namespace plx
 

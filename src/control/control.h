@@ -23,6 +23,15 @@ std::string ProgramDirectory();
 [[noreturn]] void SetUpScreen();
 [[noreturn]] void NormalEnd();
 [[noreturn]] void FatalEnd(const Int16& code);
+// Acts on a raised code: Save ends the program, Next, Back and Clear change the table and
+// redraw the form, 53 (no plx.cfg) starts one empty set, any other code ends in FatalEnd.
+// It returns only where the interaction goes on.
 void CommandHandler(const Int16& code);
+
+// Puts the command handler in force, then loads plx.cfg and sets up the screen under it.
+// Every raise from there on reaches CommandHandler, which continues with SetUpScreen after
+// 53 and at the loop's resume point after Next, Back and Clear. A raise during the
+// handler's own work is not handed to it again: it leaves for the platform's report.
+[[noreturn]] void StartUnderCommandHandler();
 
 }  // namespace plx

@@ -84,9 +84,7 @@ struct Option {
 };
 
 constexpr Option kOptions[] = {
-    {"--display", "terminal|window|headless",
-     "which display serves (default: terminal when both standard input and output are "
-     "terminals)",
+    {"--display", "terminal|window|headless", "which display serves (default: see below)",
      [](Parsing& p) {
        if (p.value != "terminal" && p.value != "window" && p.value != "headless") {
          Usage("--display must be terminal, window or headless, not '" + p.value + "'");
@@ -96,11 +94,9 @@ constexpr Option kOptions[] = {
     {"--help", nullptr, "print this text and exit", [](Parsing& p) { p.options.help = true; }},
     {"--version", nullptr, "print the version and exit",
      [](Parsing& p) { p.options.version = true; }},
-    {"--script", "FILE", "headless: the input steps, one a line",
+    {"--script", "FILE", "headless: the input, one step a line",
      [](Parsing& p) { p.options.script = p.Path(); }},
-    {"--clock", "SECONDS",
-     "headless: the virtual clock's start, seconds since midnight "
-     "(default 43200)",
+    {"--clock", "SECONDS", "headless: the clock's start (default 43200)",
      [](Parsing& p) {
        if (!IsDecimal(p.value) || std::stod(p.value) >= 86400.0) {
          Usage("--clock takes seconds since midnight, 0 to below 86400, not '" + p.value + "'");
@@ -114,13 +110,13 @@ constexpr Option kOptions[] = {
      }},
     {"--no-mouse-driver", nullptr, "headless: no mouse driver answers",
      [](Parsing& p) { p.options.noMouseDriver = true; }},
-    {"--screen", "FILE", "headless: write the screen's 25 rows as UTF-8 text at the end",
+    {"--screen", "FILE", "headless: the screen as text at the end",
      [](Parsing& p) { p.options.screenFile = p.Path(); }},
-    {"--png", "FILE", "headless: write the screen's picture as PNG at the end",
+    {"--png", "FILE", "headless: the screen as a PNG at the end",
      [](Parsing& p) { p.options.pngFile = p.Path(); }},
-    {"--trace", "FILE", "write a line for every text write, clear, mode change and file event",
+    {"--trace", "FILE", "every text write, clear, mode change, file event",
      [](Parsing& p) { p.options.traceFile = p.Path(); }},
-    {"--scale", "N", "window: pixels per screen pixel, 1 to 16 (default: the largest that fits)",
+    {"--scale", "N", "window: 1 to 16 (default: the largest that fits)",
      [](Parsing& p) {
        if (!AllDigits(p.value) || p.value.size() > 2 || std::stoi(p.value) < 1 ||
            std::stoi(p.value) > 16) {
@@ -128,7 +124,7 @@ constexpr Option kOptions[] = {
        }
        p.options.scale = std::stoi(p.value);
      }},
-    {"--aspect", "crt", "window: stretch to the 4:3 shape of the original screen",
+    {"--aspect", "crt", "window: the 4:3 shape of the old screen",
      [](Parsing& p) {
        if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
        p.options.aspect = p.value;
@@ -191,8 +187,10 @@ std::string UsageText() {
     text += '\n';
   }
   text +=
-      "\nExit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used "
-      "up;\n128+N ended by signal N.\n";
+      "\nWithout --display: the terminal when standard input and output are terminals, else\n"
+      "a window when a desktop is there.\n"
+      "Exit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used\n"
+      "up; 128+N ended by signal N.\n";
   return text;
 }
 

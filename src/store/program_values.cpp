@@ -11,6 +11,7 @@ std::string savedDirectory;
 std::array<std::string, 8> dayNames;
 RegisterBlock registerBlock;
 bool handlerBusy = false;
+std::string raisedDetail;
 
 void ResetProgramValues() {
   parameterSetTable = ParameterSetTable{};
@@ -22,6 +23,7 @@ void ResetProgramValues() {
   dayNames = {};
   registerBlock = RegisterBlock{};
   handlerBusy = false;
+  raisedDetail.clear();
 }
 
 }  // namespace plx

@@ -19,6 +19,7 @@ extern std::string savedDirectory;           // current at start-up; NormalEnd r
 extern std::array<std::string, 8> dayNames;  // [1] "Sun" ... [7] "Sat", refilled by DrawForm
 extern RegisterBlock registerBlock;          // shared by DetectMouse and MouseCall
 extern bool handlerBusy;                     // the command handler is at work
+extern std::string raisedDetail;             // what the raise in the handler's hands said
 
 // Everything above as at program start.
 void ResetProgramValues();

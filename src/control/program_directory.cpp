@@ -1,0 +1,15 @@
+#include "control/control.h"
+#include "screen/console_services.h"
+
+namespace plx {
+
+std::string ProgramDirectory() {
+  const std::string program = ProgramFilePath();
+  const std::size_t separator = program.rfind('/');
+  if (separator == std::string::npos) return {};
+  // A program in the root directory: the root itself, the one path that keeps its separator.
+  if (separator == 0) return "/";
+  return program.substr(0, separator);
+}
+
+}  // namespace plx

@@ -1,0 +1,74 @@
+#include "interaction/check_boxes.h"
+
+#include <string>
+
+#include "control/control.h"
+#include "interaction/mouse.h"
+#include "screen/console_services.h"
+
+namespace plx {
+namespace {
+
+constexpr float kToggleWait = 0.3f;  // a held button toggles once per wait
+
+// A box that is on always goes off; one that is off goes on only while the other
+// schedule is off. Written in the colours in force.
+void ApplyToggleRule(const Int16& row, const Int16& column, Int16& value,
+                     const Int16& otherScheduleOn) {
+  MoveCursor(row, column);
+  if (value != 0) {
+    WriteText(std::string(1, static_cast<char>(kBlank)));
+    value = 0;
+  } else if (otherScheduleOn == 0) {
+    WriteText(std::string(1, static_cast<char>(kCheckMark)));
+    value = 1;
+  }
+  MoveCursor(row, column);
+}
+
+void PointerFunction(int function) {
+  Int16 ax = function;
+  Int16 bx = 0;
+  Int16 cx = 0;
+  Int16 dx = 0;
+  MouseCall(ax, bx, cx, dx);
+}
+
+int LowerCase(int key) {
+  return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
+}
+
+}  // namespace
+
+void ToggleByMouse(const Int16& row, const Int16& column, Int16& value,
+                   const Int16& otherScheduleOn) {
+  PointerFunction(2);
+  ApplyToggleRule(row, column, value, otherScheduleOn);
+  PointerFunction(1);
+  Pause(kToggleWait);  // also when nothing changed
+}
+
+void ToggleByKey(const Int16& row, const Int16& column, Int16& value,
+                 const Int16& otherScheduleOn) {
+  for (;;) {
+    switch (LowerCase(ReadKey())) {
+      case kTabKey:
+        return;
+      case kSpaceKey:
+        ApplyToggleRule(row, column, value, otherScheduleOn);
+        break;
+      case 's':
+        Raise(SaveCommand);
+      case 'n':
+        Raise(NextCommand);
+      case 'b':
+        Raise(BackCommand);
+      case 'c':
+        Raise(ClearCommand);
+      default:
+        break;  // ENTER, digits and the rest mean nothing on a check box
+    }
+  }
+}
+
+}  // namespace plx

@@ -1,0 +1,26 @@
+#include "interaction/mouse.h"
+
+#include "store/program_values.h"
+
+namespace plx {
+
+// The block still holds what the program started with (all zeros), so AX 0 asks the
+// driver to reset and report whether it is there.
+Int16 DetectMouse() {
+  SoftwareInterrupt(kMouseInterrupt, registerBlock);
+  return registerBlock.ax;
+}
+
+void MouseCall(Int16& ax, Int16& bx, Int16& cx, Int16& dx) {
+  registerBlock.ax = ax;
+  registerBlock.bx = bx;
+  registerBlock.cx = cx;
+  registerBlock.dx = dx;
+  SoftwareInterrupt(kMouseInterrupt, registerBlock);
+  ax = registerBlock.ax;
+  bx = registerBlock.bx;
+  cx = registerBlock.cx;
+  dx = registerBlock.dx;
+}
+
+}  // namespace plx
