@@ -55,8 +55,9 @@ constexpr int kPollWaitMs = 5;
 constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
 constexpr int kReportRestMs = 50;
-// Keys kept while nothing reads the keyboard, like a keyboard buffer.
-constexpr std::size_t kKeyBuffer = 16;
+// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
+constexpr std::size_t kKeyBuffer = 4096;
+constexpr std::size_t kPointerBuffer = 256;
 
 const char* const kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char* const kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -237,7 +238,6 @@ class TerminalDisplay : public Display {
   PointerState pointer_;
   std::deque<QueuedPointer> pointerQueue_;
   std::deque<int> keys_;
-  bool readingKeys_ = false;
 };
 
 TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
@@ -475,11 +475,6 @@ void TerminalDisplay::Close(int status) {
 // --- input ------------------------------------------------------------------------------
 
 int TerminalDisplay::ReadKey() {
-  readingKeys_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{readingKeys_};
   while (keys_.empty()) {
     Present();
     Pump(-1);
@@ -601,17 +596,12 @@ void TerminalDisplay::TakeMouseReport(const MouseReport& report) {
     pointer_.buttons = 0;
     return;
   }
-  if (readingKeys_) {
-    // While an editor reads keys, the driver only keeps the latest state, as a real one
-    // would: a click made meanwhile is over by the time anything polls.
-    pointerQueue_.clear();
-    pointerQueue_.push_back({next, false});
-    return;
-  }
+  // Every press and release waits for a poll of its own, so that a quick click is seen
+  // even when both reports come in one read; of a run of moves only the latest matters.
   const bool motion = next.buttons == last.buttons;
   if (motion && !pointerQueue_.empty() && pointerQueue_.back().motion) {
-    pointerQueue_.back().state = next;  // only the latest of a run of moves matters
-  } else {
+    pointerQueue_.back().state = next;
+  } else if (pointerQueue_.size() < kPointerBuffer) {
     pointerQueue_.push_back({next, motion});
   }
 }
