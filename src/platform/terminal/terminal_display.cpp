@@ -50,7 +50,7 @@ constexpr int kOutput = STDOUT_FILENO;
 // Esc alone is taken as Esc after this long without the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
 // A poll of the pointer that finds nothing new waits this long for input.
-constexpr int kPollWaitMs = 5;
+constexpr int kPollWaitMs = 10;
 // One step of a timed wait.
 constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
