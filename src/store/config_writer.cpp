@@ -51,8 +51,7 @@ std::string Trimmed(const Text80& field) {
 
 void SaveConfiguration() {
   if (mouseMode == 1) {
-    Int16 ax = 2, bx = 0, cx = 0, dx = 0;
-    MouseCall(ax, bx, cx, dx);
+    MouseFunction(kHidePointer);
   }
   ClearScreen();
   MoveCursor(1, 1);

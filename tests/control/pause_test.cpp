@@ -22,8 +22,10 @@ class BoundedClock : public test::TestDisplay {
     if (++readings > kMostReadings) throw std::runtime_error("the wait did not end");
     return TestDisplay::SecondsSinceMidnight();
   }
+  void WaitBriefly() override { ++waits; }
   static constexpr long kMostReadings = 100000;  // 100 virtual seconds
   long readings = 0;
+  long waits = 0;
 };
 
 TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
@@ -41,11 +43,15 @@ TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
   };
   for (const Case& c : cases) {
     test::ResetForTest(false);
-    auto clock = std::make_unique<BoundedClock>();
-    clock->clock = c.start;
-    UseDisplay(std::move(clock));
+    auto display = std::make_unique<BoundedClock>();
+    BoundedClock& clock = *display;
+    clock.clock = c.start;
+    UseDisplay(std::move(display));
     EXPECT_NO_THROW(Pause(c.seconds)) << c.seconds << " s from " << c.start;
     EXPECT_NEAR(SecondsSinceMidnight(), c.end, 0.01) << c.seconds << " s from " << c.start;
+    // Between readings the display may sleep: every reading that did not end the wait is
+    // followed by one.
+    EXPECT_GE(clock.waits, clock.readings - 4) << c.seconds << " s from " << c.start;
   }
 }
 

@@ -70,7 +70,7 @@ TEST(Commands, SetAddedByNextIsEmptyAndSavedWithItsNulTexts) {
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")),
             A() + CrLf({"D ,0", kNul80, kNul80, kNul80, kNul80}));
   const std::string form = ReadFileBytes(dir.File("added.txt"));
-  EXPECT_EQ(ScreenRow(form, 2).substr(74, 3), "2  ") << form;
+  EXPECT_EQ(Columns(ScreenRow(form, 2), 75, 3), "2  ") << form;
   EXPECT_EQ(ScreenRow(form, 17).find("Set A"), std::string::npos) << form;
   EXPECT_EQ(ScreenRow(form, 24).find("A.BAT"), std::string::npos) << form;
 }
@@ -85,10 +85,10 @@ TEST(Commands, FormShowsTheSetThatClearLeavesInPlace) {
   const RunResult run = RunPlxCfg(dir, options);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string cleared = ReadFileBytes(dir.File("cleared.txt"));
-  EXPECT_EQ(ScreenRow(cleared, 2).substr(74, 3), "2  ") << cleared;
-  EXPECT_EQ(ScreenRow(cleared, 24).substr(0, 8), "C:\\C.BAT") << cleared;
+  EXPECT_EQ(Columns(ScreenRow(cleared, 2), 75, 3), "2  ") << cleared;
+  EXPECT_EQ(Columns(ScreenRow(cleared, 24), 1, 8), "C:\\C.BAT") << cleared;
   const std::string last = ReadFileBytes(dir.File("last.txt"));
-  EXPECT_EQ(ScreenRow(last, 2).substr(74, 3), "3  ") << "Next past the end adds set 3";
+  EXPECT_EQ(Columns(ScreenRow(last, 2), 75, 3), "3  ") << "Next past the end adds set 3";
   EXPECT_EQ(ScreenRow(last, 24), std::string(80, ' ')) << "and shows it empty";
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), A() + C());
 }

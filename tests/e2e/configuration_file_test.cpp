@@ -129,7 +129,7 @@ TEST(ConfigurationFile, MissingFileStartsEmptyAndSaveWritesAnEmptyFile) {
   EXPECT_FALSE(Wrote(run.trace, "graphics", 17, 1, std::string(80, ' ')))
       << "set 1 is not shown: the form stays empty";
   const std::string form = ReadFileBytes(dir.File("empty.txt"));
-  EXPECT_EQ(ScreenRow(form, 2).substr(74, 3), "1  ") << form;
+  EXPECT_EQ(Columns(ScreenRow(form, 2), 75, 3), "1  ") << form;
 }
 
 TEST(ConfigurationFile, FileWithoutRecordsStartsLikeANewOneWithoutTheMessage) {
@@ -144,7 +144,7 @@ TEST(ConfigurationFile, FileWithoutRecordsStartsLikeANewOneWithoutTheMessage) {
   EXPECT_TRUE(Wrote(run.trace, "graphics", 17, 1, std::string(80, ' ')))
       << "the file was found: the zeroed set 1 is shown";
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), "");
-  EXPECT_EQ(ScreenRow(ReadFileBytes(dir.File("empty.txt")), 2).substr(74, 3), "1  ");
+  EXPECT_EQ(Columns(ScreenRow(ReadFileBytes(dir.File("empty.txt")), 2), 75, 3), "1  ");
 }
 
 // Everything in a directory but the program, its configuration and the harness's files.
@@ -159,11 +159,18 @@ std::vector<std::string> Leftovers(const TempDir& dir) {
 }
 
 TEST(ConfigurationFile, FailedSaveLeavesTheOldFileByteForByte) {
-  // The file-size limit makes the new content fail on its way to the disk; the shell's
-  // ignored SIGXFSZ is inherited, so the write fails instead of the process dying.
-  const std::string config = Records(100);
+  // The file-size limit makes the new content fail on its way to the disk; with SIGXFSZ
+  // ignored the write fails instead of the process dying.
+  // About 34 KB of configuration against a limit of 16 KB, which the trace and the screen
+  // text of the run stay well below.
+  std::string config;
+  for (int i = 1; i <= 100; ++i) {
+    const std::string full(78, static_cast<char>('A' + i % 26));
+    config += CrLf(
+        {"I 01-02-1995," + std::to_string(i), "1 " + full, "2 " + full, "3 " + full, "C:" + full});
+  }
   TempDir dir;
-  const RunResult run = SaveAtOnce(dir, config, "trap '' XFSZ; ulimit -f 2;");
+  const RunResult run = SaveAtOnce(dir, config, "trap '' XFSZ; ulimit -f 16;");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 61 (disk full)")) << run.err;
   // Save runs inside the command handler: its failure is not handed to the handler again,

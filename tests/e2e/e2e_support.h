@@ -57,6 +57,19 @@ inline std::string ScreenRow(const std::string& screen, int row) {
   return screen.substr(start, screen.find('\n', start) - start);
 }
 
+// Characters first..first+count-1 (columns from 1) of a UTF-8 screen row.
+inline std::string Columns(const std::string& row, int first, int count) {
+  std::string part;
+  int column = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(row[i]);
+    if ((byte & 0xC0) != 0x80) ++column;  // a character starts here
+    if (column >= first + count) break;
+    if (column >= first) part += row[i];
+  }
+  return part;
+}
+
 // A script step per line.
 inline std::string Script(const std::vector<std::string>& steps) {
   std::string text;

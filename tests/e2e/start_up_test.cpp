@@ -76,5 +76,20 @@ TEST(StartUp, ScriptUsedUpEndsWithoutSaving) {
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
 }
 
+TEST(StartUp, PausesAcrossMidnightEndOnTheVirtualClock) {
+  // The 1-second pause after the switch message and the 3-second one after the not-found
+  // message both run across midnight.
+  for (const char* clock : {"--clock=86399.5", "--clock=86398.2", "--clock=86399.999"}) {
+    TempDir dir;
+    RunOptions options;
+    options.arguments = {"/M", clock};
+    options.withConfig = false;
+    options.script = Script({"key s"});
+    const RunResult run = RunPlxCfg(dir, options);
+    EXPECT_EQ(run.status, 0) << clock << ": " << run.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), "") << clock;
+  }
+}
+
 }  // namespace
 }  // namespace plx::test
