@@ -94,17 +94,3 @@ tmux_ send-keys -H 1b 5b 3c 30 3b 37 32 3b 31 30 4d 1b 5b 3c 30 3b 37 32 3b 31 3
 wait_for "Another first line"
 settle
 echo "bytes for one Next between two full sets: $(( $(output_size) - before ))"
-
-if command -v vim >/dev/null; then
-  tmux_ kill-server 2>/dev/null || true
-  : > "$WORK/out"
-  tmux_ new-session -d -x 80 -y 25 "exec vim -u NONE -N '$WORK/vim.txt'"
-  sleep 1
-  tmux_ pipe-pane -O "cat >> '$WORK/out'"
-  tmux_ send-keys i x
-  settle
-  before=$(output_size)
-  tmux_ send-keys -l abcdefghij
-  sleep 1
-  echo "vim, for comparison: $(awk -v t=$(( $(output_size) - before )) 'BEGIN { printf "%.1f", t / 10 }') bytes per typed character"
-fi

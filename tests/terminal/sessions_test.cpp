@@ -159,6 +159,7 @@ class TerminalSession : public ::testing::Test {
     std::vector<Rows> screens;  // after the start, then after each step
     std::string config;         // plx.cfg at the end
     int status = -1;
+    std::string err;
   };
   Headless RunHeadless(const std::vector<Step>& steps, const std::string& config,
                        const std::vector<std::string>& arguments) {
@@ -173,6 +174,7 @@ class TerminalSession : public ::testing::Test {
     const RunResult result = RunPlxCfg(dir, options);
     Headless headless;
     headless.status = result.status;
+    headless.err = result.err;
     headless.config = ReadFileBytes(dir.File("plx.cfg"));
     for (std::size_t i = 0; i <= steps.size(); ++i) {
       const std::string path = dir.File("s" + std::to_string(i) + ".txt");
@@ -379,7 +381,8 @@ TEST_P(SameAsHeadless, EveryWrittenCellShowsInTheTerminal) {
       kTwoSets +
       Record("D 127,7", "\x1b[2J\x01\x7f\xfb\xb3 all of code page 437: \x80\xe9\xff", "", "", "");
   const Headless headless = RunHeadless(script.steps, config, script.arguments);
-  ASSERT_EQ(headless.screens.size(), script.steps.size() + 1) << "the headless run stopped early";
+  ASSERT_EQ(headless.screens.size(), script.steps.size() + 1)
+      << "the headless run stopped early: " << headless.err;
   WriteConfig(config);
   std::string arguments;
   for (const std::string& argument : script.arguments) arguments += " " + argument;
@@ -400,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {Click(10, 72), Click(10, 72), Click(4, 29), Click(17, 40), Type("clicked"),
                     Key("TAB"), Click(24, 5), Type("C:\\P.BAT"), Key("ENTER"), Click(12, 72),
-                    Click(2, 5), Click(9, 5), Click(11, 24), Type("07"), Click(14, 72)}}),
+                    Click(11, 24), Type("07"), Click(9, 5), Click(2, 5), Click(14, 72)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
