@@ -347,6 +347,57 @@ TEST(HeadlessBinary, UsageMistakesExitWithTwoAndOneClearLine) {
   }
 }
 
+// A plx.cfg of one day-of-week set, as the editor writes it.
+const std::string kOneSet = "D 3,3\r\nfirst\r\nsecond\r\nthird\r\nC:\\JOBS\\RUN.BAT\r\n";
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(HeadlessBinary, AUsedUpScriptEndsWithThreeSavesNothingAndWritesTheEndFiles) {
+  TempDir dir;
+  test::RunOptions run;
+  run.config = kOneSet;
+  run.pngFile = "run/end.png";
+  run.script = "snapshot run/first\nmove 10 10\nwait 2\n";
+  const test::RunResult result = test::RunPlxCfg(dir, run);
+  EXPECT_EQ(result.status, kExitScriptUsedUp) << result.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);
+  EXPECT_TRUE(Has(result.screen, "Parameter Set:")) << result.screen;
+  EXPECT_EQ(ReadFileBytes(dir.File("run/first.txt")), result.screen);  // nothing drawn since
+  EXPECT_TRUE(Has(result.trace, "file open-read plx.cfg\n")) << result.trace;
+  EXPECT_TRUE(Has(result.trace, "file close plx.cfg\n")) << result.trace;
+  EXPECT_FALSE(Has(result.trace, "open-write")) << result.trace;
+  auto picture = std::make_unique<Picture>();
+  EXPECT_TRUE(ReadPng(dir.File("run/end.png"), *picture));
+  EXPECT_TRUE(ReadPng(dir.File("run/first.png"), *picture));
+}
+
+TEST(HeadlessBinary, AKeyWhereOnlyThePointerIsReadIsAUsageError) {
+  TempDir dir;
+  test::RunOptions run;
+  run.config = kOneSet;
+  run.script = "move 5 5\n# the mouse loop reads no keys\ntype x\n";
+  const test::RunResult result = test::RunPlxCfg(dir, run);
+  EXPECT_EQ(result.status, kExitUsage);
+  EXPECT_TRUE(
+      Has(result.err, "run/script:3: the script typed a key where nothing reads the keyboard\n"))
+      << result.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);
+  EXPECT_TRUE(Has(result.screen, "Parameter Set:"));  // the end files are still written
+}
+
+TEST(HeadlessBinary, WithoutTheDriverTheKeyboardTakesOver) {
+  TempDir dir;
+  test::RunOptions run;
+  run.config = kOneSet;
+  run.arguments = {"--no-mouse-driver"};
+  run.script = "type x\n";
+  const test::RunResult result = test::RunPlxCfg(dir, run);
+  EXPECT_EQ(result.status, kExitScriptUsedUp) << result.err;
+  EXPECT_TRUE(Has(result.trace, "Mouse absent or incompatible.")) << result.trace;
+}
+
 TEST(HeadlessBinary, HelpAndVersionExitWithZero) {
   TempDir dir;
   test::RunOptions run;
