@@ -130,6 +130,10 @@ Step Key(const std::string& scriptName, const std::string& xdoName) {
   return {"key " + scriptName, {"key", xdoName}};
 }
 
+Step Type(const std::string& text) {
+  return {"type " + text, {"type", text}};
+}
+
 // What the headless display shows after these steps: the picture at the first input the
 // script has no step for.
 WindowImage HeadlessPicture(const std::vector<Step>& steps,
@@ -270,10 +274,12 @@ TEST_F(WindowBinaryTest, MouseOperationShowsTheHeadlessPictureWithTheArrow) {
 TEST_F(WindowBinaryTest, KeyboardWalkShowsTheHeadlessPicture) {
   // /M: no pointer at all, so the window must be the headless picture exactly.
   Start({"/M"}, &kExample);
-  ExpectSameAsHeadless({"/M"}, &kExample,
-                       {Key("TAB", "Tab"), Key("SPACE", "space"), Key("TAB", "Tab"), Key("n", "n"),
-                        Key("TAB", "Tab"), Key("TAB", "Tab")},
-                       false);
+  ExpectSameAsHeadless(
+      {"/M"}, &kExample,
+      {Key("TAB", "Tab"), Key("SPACE", "space"), Key("TAB", "Tab"), Key("n", "n"),
+       Key("TAB", "Tab"), Key("TAB", "Tab"), Type("7"), Key("ENTER", "Return"), Type("2"),
+       Key("BACKSPACE", "BackSpace"), Type("9"), Key("ENTER", "Return")},
+      false);
 }
 
 TEST_F(WindowBinaryTest, TextScreenMessagesShownBeforeTheForm) {
