@@ -117,10 +117,11 @@ class TerminalSession : public ::testing::Test {
 
   // plx_cfg in a pane of its own; the shell around it records the terminal's modes before
   // and after, and the exit status, then stays so that the screen can be read.
-  TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25) {
+  TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25,
+                     const std::string& environment = "") {
     const std::string command =
-        "cd '" + dir_.path() +
-        "' && ulimit -c 0; trap : INT QUIT; stty -g > run/stty.before; ./plx_cfg " + arguments +
+        "cd '" + dir_.path() + "' && ulimit -c 0; trap : INT QUIT; stty -g > run/stty.before; " +
+        environment + " ./plx_cfg " + arguments +
         "; s=$?; stty -g > run/stty.after; echo $s > run/status.new; mv run/status.new "
         "run/status; exec sleep 100000";
     pane_ = std::make_unique<TmuxSession>(dir_.path(), columns, rows, command);
@@ -268,6 +269,55 @@ TEST_F(TerminalSession, ControlCharactersInAMessageShowAsGlyphs) {
   for (int row = 1; row <= 17; ++row) std::getline(attributes, line);
   EXPECT_EQ(line.find("\x1b[31m"), std::string::npos) << line;
 }
+
+struct TerminalType {
+  const char* name;
+  const char* environment;
+  bool mouse;                           // terminfo says the terminal reports the mouse
+  std::vector<const char*> attributes;  // how the pane stores the form's colours
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) {
+  *out << type.name;
+}
+
+class TerminalTypes : public TerminalSession, public ::testing::WithParamInterface<TerminalType> {};
+
+TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
+  const TerminalType& type = GetParam();
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 80, 25, type.environment);
+  if (!type.mouse) {
+    ASSERT_TRUE(
+        pane.WaitForText(" Mouse absent or incompatible. Defaulting to keyboard operation."))
+        << pane.ScreenText();
+  }
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("alpha")) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{mouse_any_flag}"), type.mouse ? "1" : "0");
+  const std::string shown = pane.ScreenWithAttributes();
+  for (const char* attribute : type.attributes) {
+    EXPECT_NE(shown.find(attribute), std::string::npos) << shown;
+  }
+  // Nothing of the terminal's description shows as text (padding, for one).
+  EXPECT_EQ(pane.ScreenText().find("$<"), std::string::npos) << pane.ScreenText();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalTypes,
+    ::testing::Values(
+        TerminalType{"SixteenColours", "", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        TerminalType{"DirectColour",
+                     "COLORTERM=truecolor",
+                     true,
+                     {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
+        TerminalType{
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+        TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Ending {
   const char* name;
