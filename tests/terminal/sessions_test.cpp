@@ -118,12 +118,12 @@ class TerminalSession : public ::testing::Test {
   // plx_cfg in a pane of its own; the shell around it records the terminal's modes before
   // and after, and the exit status, then stays so that the screen can be read.
   TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25,
-                     const std::string& environment = "") {
+                     const std::string& shellSetUp = "") {
     const std::string command =
-        "cd '" + dir_.path() + "' && ulimit -c 0; trap : INT QUIT; stty -g > run/stty.before; " +
-        environment + " ./plx_cfg " + arguments +
+        "cd '" + dir_.path() + "' && ulimit -c 0; trap : INT QUIT; " + shellSetUp +
+        " stty -g > run/stty.before; ./plx_cfg " + arguments +
         "; s=$?; stty -g > run/stty.after; echo $s > run/status.new; mv run/status.new "
-        "run/status; exec sleep 100000";
+        "run/status; [ -n \"$NO_WAIT\" ] || exec sleep 100000";
     pane_ = std::make_unique<TmuxSession>(dir_.path(), columns, rows, command);
     return *pane_;
   }
@@ -286,7 +286,7 @@ class TerminalTypes : public TerminalSession, public ::testing::WithParamInterfa
 TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
   const TerminalType& type = GetParam();
   WriteConfig(kTwoSets);
-  TmuxSession& pane = Start("", 80, 25, type.environment);
+  TmuxSession& pane = Start("", 80, 25, std::string("export ") + type.environment + ";");
   if (!type.mouse) {
     ASSERT_TRUE(
         pane.WaitForText(" Mouse absent or incompatible. Defaulting to keyboard operation."))
@@ -309,7 +309,7 @@ TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalTypes,
     ::testing::Values(
-        TerminalType{"SixteenColours", "", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
         TerminalType{"DirectColour",
                      "COLORTERM=truecolor",
                      true,
@@ -361,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalRestored,
                                            Ending{"BusError", SIGBUS, 128 + SIGBUS},
                                            Ending{"FloatingPoint", SIGFPE, 128 + SIGFPE}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Started with hang-ups ignored (nohup), the program cannot hear the terminal go: it
+// notices the closed terminal itself and ends unsaved instead of spinning on it.
+TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
+  WriteConfig(kTwoSets);
+  // The shell ignores hang-ups too, so that it can record the status, and then ends.
+  TmuxSession& pane = Start("", 80, 25, "trap '' HUP; NO_WAIT=1;");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
+  pane.ClosePane();
+  EXPECT_EQ(Status(), 128 + SIGHUP);
+  EXPECT_EQ(Config(), kTwoSets);
+}
 
 TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
   WriteConfig(kTwoSets);

@@ -539,6 +539,10 @@ bool TerminalDisplay::Pump(int timeoutMs) {
   pollfd wait[2] = {{kInput, POLLIN, 0}, {terminal::SignalWakeFd(), POLLIN, 0}};
   poll(wait, 2, timeoutMs);
   HandleSignals();
+  if ((wait[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // The terminal is gone without a hang-up signal reaching us: end as if it had.
+    throw ProgramEnd{kExitSignalBase + SIGHUP};
+  }
   return ReadAvailable();
 }
 
