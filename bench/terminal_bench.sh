@@ -14,7 +14,10 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 WORK=$(mktemp -d)
 SOCKET=plx-bench-$$
 tmux_() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -rf "$WORK" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+}
 trap cleanup EXIT INT TERM
 printf 'set -g status off\nset -g default-terminal tmux-256color\nset -sg escape-time 0\n' > "$WORK/tmux.conf"
 

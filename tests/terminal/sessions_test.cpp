@@ -117,12 +117,13 @@ class TerminalSession : public ::testing::Test {
 
   // plx_cfg in a pane of its own; the shell around it records the terminal's modes before
   // and after, and the exit status, then stays so that the screen can be read.
-  TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25) {
+  TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25,
+                     const std::string& shellSetUp = "") {
     const std::string command =
-        "cd '" + dir_.path() +
-        "' && ulimit -c 0; trap : INT QUIT; stty -g > run/stty.before; ./plx_cfg " + arguments +
+        "cd '" + dir_.path() + "' && ulimit -c 0; trap : INT QUIT; " + shellSetUp +
+        " stty -g > run/stty.before; ./plx_cfg " + arguments +
         "; s=$?; stty -g > run/stty.after; echo $s > run/status.new; mv run/status.new "
-        "run/status; exec sleep 100000";
+        "run/status; [ -n \"$NO_WAIT\" ] || exec sleep 100000";
     pane_ = std::make_unique<TmuxSession>(dir_.path(), columns, rows, command);
     return *pane_;
   }
@@ -269,6 +270,55 @@ TEST_F(TerminalSession, ControlCharactersInAMessageShowAsGlyphs) {
   EXPECT_EQ(line.find("\x1b[31m"), std::string::npos) << line;
 }
 
+struct TerminalType {
+  const char* name;
+  const char* environment;
+  bool mouse;                           // terminfo says the terminal reports the mouse
+  std::vector<const char*> attributes;  // how the pane stores the form's colours
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) {
+  *out << type.name;
+}
+
+class TerminalTypes : public TerminalSession, public ::testing::WithParamInterface<TerminalType> {};
+
+TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
+  const TerminalType& type = GetParam();
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 80, 25, std::string("export ") + type.environment + ";");
+  if (!type.mouse) {
+    ASSERT_TRUE(
+        pane.WaitForText(" Mouse absent or incompatible. Defaulting to keyboard operation."))
+        << pane.ScreenText();
+  }
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("alpha")) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{mouse_any_flag}"), type.mouse ? "1" : "0");
+  const std::string shown = pane.ScreenWithAttributes();
+  for (const char* attribute : type.attributes) {
+    EXPECT_NE(shown.find(attribute), std::string::npos) << shown;
+  }
+  // Nothing of the terminal's description shows as text (padding, for one).
+  EXPECT_EQ(pane.ScreenText().find("$<"), std::string::npos) << pane.ScreenText();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalTypes,
+    ::testing::Values(
+        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        TerminalType{"DirectColour",
+                     "COLORTERM=truecolor",
+                     true,
+                     {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
+        TerminalType{
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+        TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Ending {
   const char* name;
   int signal;  // 0: Ctrl-C typed at the terminal
@@ -311,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalRestored,
                                            Ending{"BusError", SIGBUS, 128 + SIGBUS},
                                            Ending{"FloatingPoint", SIGFPE, 128 + SIGFPE}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Started with hang-ups ignored (nohup), the program cannot hear the terminal go: it
+// notices the closed terminal itself and ends unsaved instead of spinning on it.
+TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
+  WriteConfig(kTwoSets);
+  // The shell ignores hang-ups too, so that it can record the status, and then ends.
+  TmuxSession& pane = Start("", 80, 25, "trap '' HUP; NO_WAIT=1;");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
+  pane.ClosePane();
+  EXPECT_EQ(Status(), 128 + SIGHUP);
+  EXPECT_EQ(Config(), kTwoSets);
+}
 
 TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
   WriteConfig(kTwoSets);
@@ -392,18 +456,36 @@ TEST_P(SameAsHeadless, EveryWrittenCellShowsInTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, SameAsHeadless,
-    ::testing::Values(
-        SameScript{"Keyboard", {"/M"}, {Key("n"),      Key("n"),         Key("TAB"),   Key("SPACE"),
-                                        Key("TAB"),    Key("TAB"),       Key("TAB"),   Key("TAB"),
-                                        Key("TAB"),    Key("TAB"),       Key("TAB"),   Type("fri"),
-                                        Type("typed"), Key("BACKSPACE"), Key("ENTER"), Key("TAB"),
-                                        Key("TAB"),    Key("b"),         Key("TAB"),   Key("SPACE"),
-                                        Key("TAB"),    Key("c")}},
-        SameScript{"Mouse",
-                   {},
-                   {Click(10, 72), Click(10, 72), Click(4, 29), Click(17, 40), Type("clicked"),
-                    Key("TAB"), Click(24, 5), Type("C:\\P.BAT"), Key("ENTER"), Click(12, 72),
-                    Click(11, 24), Type("07"), Click(9, 5), Click(2, 5), Click(14, 72)}}),
+    ::testing::Values(SameScript{"Keyboard",
+                                 {"/M"},
+                                 {Key("n"),
+                                  Key("n"),
+                                  Key("TAB"),
+                                  Key("SPACE"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Type("fri"),
+                                  Type("t\u00e9st \u2554\u00bd"),
+                                  Key("BACKSPACE"),
+                                  Key("ENTER"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("b"),
+                                  Key("TAB"),
+                                  Key("SPACE"),
+                                  Key("TAB"),
+                                  Key("c")}},
+                      SameScript{"Mouse",
+                                 {},
+                                 {Click(10, 72), Click(10, 72), Click(4, 29), Click(17, 40),
+                                  Type("clicked"), Key("TAB"), Click(24, 5), Type("C:\\P.BAT"),
+                                  Key("ENTER"), Click(12, 72), Click(11, 24), Type("07"),
+                                  Click(9, 5), Click(2, 5), Click(14, 72)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -201,6 +201,10 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+void TmuxSession::ClosePane() {
+  Tmux("kill-pane");
+}
+
 int TmuxSession::ChildPid() const {
   const std::string shell = Format("#{pane_pid}");
   std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");

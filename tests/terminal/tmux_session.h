@@ -43,6 +43,7 @@ class TmuxSession {
 
   std::string Format(const std::string& format) const;  // display-message -p
   void Resize(int columns, int rows);
+  void ClosePane();  // the terminal goes away, as when a window is closed
 
   // The process the pane's shell runs (the shell's only child), or -1.
   int ChildPid() const;

@@ -80,12 +80,29 @@ void WriteOut(const std::string& bytes) {
   }
 }
 
+// Terminfo's padding ("$<5>") is for terminals that needed time; an emulator needs none,
+// and written as it is it would show.
+std::string WithoutPadding(const char* value) {
+  std::string out;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    out += *c;
+  }
+  return out;
+}
+
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
     return {};
   }
-  return value;
+  return WithoutPadding(value);
 }
 
 std::string WithNumber(const std::string& capability, long number) {
@@ -93,7 +110,7 @@ std::string WithNumber(const std::string& capability, long number) {
     return {};
   }
   const char* value = tiparm(capability.c_str(), number);
-  return value == nullptr ? std::string() : std::string(value);
+  return value == nullptr ? std::string() : WithoutPadding(value);
 }
 
 std::string Repeated(const std::string& capability, const std::string& once, int count) {
@@ -206,6 +223,9 @@ class TerminalDisplay : public Display {
   void DrawView();
   void SyncText();
   std::string RestoreBytes(bool viewShown) const;
+  // Back to the terminal's own screen; a terminal without an alternate screen is cleared,
+  // so that the form does not stay behind.
+  std::string LeavingView() const { return leaveAlternate_.empty() ? clear_ : leaveAlternate_; }
   bool TooSmall() const { return frame_.Rows() < kScreenRows || frame_.Columns() < kScreenColumns; }
 
   // Input.
@@ -224,7 +244,8 @@ class TerminalDisplay : public Display {
   bool closed_ = false;
 
   ColourMode colours_ = ColourMode::kAnsi16;
-  std::string sgr0_, cursorNormal_, cursorHidden_, keypadLocal_, enterAlternate_, leaveAlternate_;
+  std::string sgr0_, cursorNormal_, cursorHidden_, keypadLocal_, enterAlternate_, leaveAlternate_,
+      clear_;
   terminal::FrameWriter frame_;
   terminal::TextScreenStream text_;
   bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
@@ -287,10 +308,11 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
       return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
     }
     const char* value = tiparm(address.c_str(), row, column);
-    return value == nullptr ? std::string() : std::string(value);
+    return value == nullptr ? std::string() : WithoutPadding(value);
   };
-  const std::string clear = Capability("clear");
-  if (!clear.empty()) frame.clear = clear;
+  clear_ = Capability("clear");
+  if (clear_.empty()) clear_ = frame.clear;
+  frame.clear = clear_;
   frame.left = Capability("cub1");
   frame.writesLastCell = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
   frame_ = terminal::FrameWriter(std::move(frame));
@@ -343,7 +365,7 @@ std::string TerminalDisplay::RestoreBytes(bool viewShown) const {
   }
   bytes += sgr0_ + cursorNormal_ + keypadLocal_;
   if (viewShown) {
-    bytes += leaveAlternate_;
+    bytes += LeavingView();
   }
   return bytes;
 }
@@ -383,9 +405,12 @@ void TerminalDisplay::LeaveView() {
   if (pointerPresent_) {
     bytes += kMouseOff;
   }
-  bytes += sgr0_ + cursorNormal_ + leaveAlternate_;
+  bytes += sgr0_ + cursorNormal_ + LeavingView();
   WriteOut(bytes);
   viewShown_ = false;
+  if (leaveAlternate_.empty()) {
+    text_.Restart();
+  }
   // Presses and releases in the view have no meaning on the text screen.
   pointerQueue_.clear();
   pointer_.buttons = 0;
@@ -514,6 +539,10 @@ bool TerminalDisplay::Pump(int timeoutMs) {
   pollfd wait[2] = {{kInput, POLLIN, 0}, {terminal::SignalWakeFd(), POLLIN, 0}};
   poll(wait, 2, timeoutMs);
   HandleSignals();
+  if ((wait[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // The terminal is gone without a hang-up signal reaching us: end as if it had.
+    throw ProgramEnd{kExitSignalBase + SIGHUP};
+  }
   return ReadAvailable();
 }
 

@@ -20,6 +20,14 @@ char restoreBytes[2][kRestoreSize];
 std::size_t restoreLength[2] = {0, 0};
 std::atomic<int> restoreCurrent{0};
 
+// What each signal did before, given back when the terminal is no longer ours.
+struct Saved {
+  int signal;
+  struct sigaction action;
+};
+Saved saved[std::size(kRequests) + std::size(kCrashes)];
+std::size_t savedCount = 0;
+
 int terminalFd = -1;
 termios terminalModes{};
 int wakePipe[2] = {-1, -1};
@@ -69,6 +77,17 @@ void Catch(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
+  // A stop request that whoever started us chose to ignore (nohup, a background job)
+  // stays ignored.
+  const bool stop = signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+  if (stop && before.sa_handler == SIG_IGN) {
+    return;
+  }
+  if (savedCount < std::size(saved)) {
+    saved[savedCount++] = {signal, before};
+  }
   sigaction(signal, &action, nullptr);
 }
 
@@ -86,6 +105,9 @@ void InstallSignalHandlers(int fd, const termios& ownModes) {
     }
   }
   stopPending = 0;
+  if (installed) {
+    RemoveSignalHandlers();
+  }
   for (int signal : kRequests) {
     Catch(signal, OnRequest, SA_RESTART);
   }
@@ -99,11 +121,9 @@ void RemoveSignalHandlers() {
   if (!installed) {
     return;
   }
-  for (int signal : kRequests) {
-    std::signal(signal, SIG_DFL);
-  }
-  for (int signal : kCrashes) {
-    std::signal(signal, SIG_DFL);
+  while (savedCount > 0) {
+    --savedCount;
+    sigaction(saved[savedCount].signal, &saved[savedCount].action, nullptr);
   }
   installed = false;
   restoreLength[0] = restoreLength[1] = 0;

@@ -90,6 +90,13 @@ std::string TextScreenStream::RowBytes(const std::array<Cell, kScreenColumns>& r
   return out;
 }
 
+void TextScreenStream::Restart() {
+  shown_ = CellGrid{};
+  terminalRow_ = 1;
+  terminalColumn_ = 1;
+  linesUsed_ = 1;
+}
+
 std::string TextScreenStream::Update(const CellGrid& cells, int cursorRow, int cursorColumn) {
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {

@@ -28,6 +28,9 @@ class TextScreenStream {
   // terminal's cursor at the text cursor. Empty when nothing changed.
   std::string Update(const CellGrid& cells, int cursorRow, int cursorColumn);
 
+  // The terminal was cleared and its cursor sent home: the lines start again at the top.
+  void Restart();
+
  private:
   void MoveToRow(int row, std::string& out);
   std::string RowBytes(const std::array<Cell, kScreenColumns>& row) const;
