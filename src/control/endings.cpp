@@ -26,8 +26,7 @@ void FatalEnd(const Int16& code) {
   WriteText((value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ", true);
   Pause(3);
   if (mouseMode == 1) {
-    Int16 ax = 2, bx = 0, cx = 0, dx = 0;
-    MouseCall(ax, bx, cx, dx);
+    MouseFunction(kHidePointer);
   }
   ClearScreen();
   // The screen message carries only the number. Handing the failure on to the frame ends the

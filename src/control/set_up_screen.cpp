@@ -12,15 +12,9 @@ namespace plx {
 
 namespace {
 
-// Driver function 10: the software text cursor with its screen and cursor masks.
-constexpr int kTextCursorFunction = 10;
+// The software text cursor's screen and cursor masks.
 constexpr int kScreenMask = 0x7000;
 constexpr int kCursorMask = 0x0F04;
-
-void MouseFunction(int function, int bx = 0, int cx = 0, int dx = 0) {
-  Int16 ax = function, b = bx, c = cx, d = dx;
-  MouseCall(ax, b, c, d);
-}
 
 }  // namespace
 
@@ -34,9 +28,9 @@ void SetUpScreen() {
   WriteText(std::to_string(static_cast<int>(currentSet)));
   if (configFound == 1) ShowParameterSet();
   if (mouseMode == 1) {
-    MouseFunction(0);
-    MouseFunction(1);
-    MouseFunction(kTextCursorFunction, 0, kScreenMask, kCursorMask);
+    MouseFunction(kResetMouse);
+    MouseFunction(kShowPointer);
+    MouseFunction(kTextCursor, 0, kScreenMask, kCursorMask);
     MouseLoop(LoopEntry::Start);
   }
   KeyboardWalk(LoopEntry::Start);

@@ -21,6 +21,7 @@ void StartDay(const Int16& row, const Int16& column, const Int16& value, std::st
   // A day of three or more characters can only come from a hand-edited file; starting
   // empty lets the user type a proper one instead of being stuck with it.
   if (value == 0 || digits.size() > kWidth) {
+    if (value != 0) BlankField(row, column, kWidth);  // the odd value goes from the field
     ShowBar(row, column);
     return;
   }

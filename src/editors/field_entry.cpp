@@ -1,5 +1,6 @@
 #include "editors/field_entry.h"
 
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
@@ -23,11 +24,11 @@ bool IsEraseKey(const Int16& key) {
 }
 
 Int16 LowerCase(const Int16& key) {
-  return key >= 'A' && key <= 'Z' ? Int16(key + ('a' - 'A')) : key;
+  return LowerCaseLetter(key);
 }
 
 Int16 UpperCase(const Int16& key) {
-  return key >= 'a' && key <= 'z' ? Int16(key - ('a' - 'A')) : key;
+  return UpperCaseLetter(key);
 }
 
 std::string KeyText(const Int16& key) {

@@ -22,6 +22,7 @@ void StartYear(const Int16& row, const Int16& column, const Int16& value, std::s
   // A year that is not four characters can only come from a hand-edited file: digits
   // would be appended to a short one and a long one could never be left. Start empty.
   if (value == 0 || digits.size() != kWidth) {
+    if (value != 0) BlankField(row, column, kWidth);  // the odd value goes from the field
     ShowBar(row, column);
     return;
   }

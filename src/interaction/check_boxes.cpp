@@ -4,6 +4,7 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 
 namespace plx {
@@ -26,32 +27,20 @@ void ApplyToggleRule(const Int16& row, const Int16& column, Int16& value,
   MoveCursor(row, column);
 }
 
-void PointerFunction(int function) {
-  Int16 ax = function;
-  Int16 bx = 0;
-  Int16 cx = 0;
-  Int16 dx = 0;
-  MouseCall(ax, bx, cx, dx);
-}
-
-int LowerCase(int key) {
-  return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
-}
-
 }  // namespace
 
 void ToggleByMouse(const Int16& row, const Int16& column, Int16& value,
                    const Int16& otherScheduleOn) {
-  PointerFunction(2);
+  MouseFunction(kHidePointer);
   ApplyToggleRule(row, column, value, otherScheduleOn);
-  PointerFunction(1);
+  MouseFunction(kShowPointer);
   Pause(kToggleWait);  // also when nothing changed
 }
 
 void ToggleByKey(const Int16& row, const Int16& column, Int16& value,
                  const Int16& otherScheduleOn) {
   for (;;) {
-    switch (LowerCase(ReadKey())) {
+    switch (LowerCaseLetter(ReadKey())) {
       case kTabKey:
         return;
       case kSpaceKey:

@@ -23,4 +23,9 @@ void MouseCall(Int16& ax, Int16& bx, Int16& cx, Int16& dx) {
   dx = registerBlock.dx;
 }
 
+void MouseFunction(const Int16& function, const Int16& bx, const Int16& cx, const Int16& dx) {
+  Int16 a = function, b = bx, c = cx, d = dx;
+  MouseCall(a, b, c, d);
+}
+
 }  // namespace plx

@@ -7,7 +7,18 @@ namespace plx {
 
 inline constexpr int kMouseInterrupt = 0x33;
 
+// Driver functions the editor uses.
+inline constexpr int kResetMouse = 0;
+inline constexpr int kShowPointer = 1;
+inline constexpr int kHidePointer = 2;
+inline constexpr int kPollMouse = 3;
+inline constexpr int kTextCursor = 10;
+
 Int16 DetectMouse();
 void MouseCall(Int16& ax, Int16& bx, Int16& cx, Int16& dx);
+
+// MouseCall for a function whose results nobody reads; the other registers 0 unless given.
+void MouseFunction(const Int16& function, const Int16& bx = 0, const Int16& cx = 0,
+                   const Int16& dx = 0);
 
 }  // namespace plx

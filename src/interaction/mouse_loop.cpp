@@ -114,20 +114,6 @@ constexpr Band kBands[] = {
 
 constexpr int kLeftButtonAlone = 1;
 
-// The poll's words, kept from one poll to the next (the driver ignores what goes in).
-Int16 pollFunction = 3;
-Int16 pollButtons = 0;
-Int16 pollX = 0;
-Int16 pollY = 0;
-
-void PointerFunction(int function) {
-  Int16 ax = function;
-  Int16 bx = 0;
-  Int16 cx = 0;
-  Int16 dx = 0;
-  MouseCall(ax, bx, cx, dx);
-}
-
 Int16 IsOne(const Int16& field) {
   return field == 1 ? 1 : 0;
 }
@@ -154,19 +140,19 @@ void Toggle(const FieldPlace& place, Int16& field, const Int16& otherScheduleOn)
 
 void EditNumber(void (*editor)(const Int16&, const Int16&, Int16&), const FieldPlace& place,
                 Int16& field) {
-  PointerFunction(2);
+  MouseFunction(kHidePointer);
   Int16 value = field;
   editor(place.row, place.column, value);
   field = value;
-  PointerFunction(1);
+  MouseFunction(kShowPointer);
 }
 
 void EditText(const FieldPlace& place, Text80& field) {
-  PointerFunction(2);
+  MouseFunction(kHidePointer);
   std::string text = TextOf(field);
   EditLine(place.row, place.column, kFormBackground, text);
   StoreText(field, text);
-  PointerFunction(1);
+  MouseFunction(kShowPointer);
 }
 
 void Act(const Zone& zone) {
@@ -244,7 +230,7 @@ void Press(int x, int y) {
 void MouseLoop(LoopEntry entry) {
   if (entry == LoopEntry::Start) DrawButtons(false);
   for (;;) {
-    pollFunction = 3;
+    pollFunction = kPollMouse;
     MouseCall(pollFunction, pollButtons, pollX, pollY);
     // Right or middle, also together with the left one, is no press; and the loop does
     // not wait for a release, so a held button acts again on the next poll.

@@ -57,6 +57,11 @@ int UnicodeToCp437(char32_t character) {
   return -1;
 }
 
+std::string UpperCaseLetters(std::string text) {
+  for (char& c : text) c = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string Utf8(char32_t c) {
   std::string out;
   if (c < 0x80) {

@@ -13,6 +13,15 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // The code-page-437 byte for a Unicode character, or -1 when it has none.
 int UnicodeToCp437(char32_t character);
 
+// Upper and lower case as the editor knows them: only the letters A-Z and a-z change.
+constexpr int UpperCaseLetter(int c) {
+  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+constexpr int LowerCaseLetter(int c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+std::string UpperCaseLetters(std::string text);
+
 // UTF-8 encoding of one character / of a code-page-437 text (NUL as a blank).
 std::string Utf8(char32_t character);
 std::string Cp437ToUtf8(const std::string& text);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/display.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
@@ -69,11 +70,7 @@ std::string ProgramFilePath() {
 std::string CommandLine() {
   const std::string& given = Options().commandLine;
   const std::size_t start = given.find_first_not_of(' ');
-  std::string line = start == std::string::npos ? std::string() : given.substr(start);
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return line;
+  return UpperCaseLetters(start == std::string::npos ? std::string() : given.substr(start));
 }
 
 void EndProgram(int status) {

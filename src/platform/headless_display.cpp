@@ -71,13 +71,6 @@ constexpr KeyName kKeyNames[] = {
     {"F8", 0},  {"F9", 0},     {"F10", 0},       {"F11", 0},    {"F12", 0},
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -155,7 +148,7 @@ class ScriptReader {
     if (text.rfind("key ", 0) == 0) {
       const std::string name = text.substr(4);
       for (const KeyName& known : kKeyNames) {
-        if (Upper(name) == known.name) return Add(Step::Key(line, known.key));
+        if (UpperCaseLetters(name) == known.name) return Add(Step::Key(line, known.key));
       }
       std::vector<int> keys;
       if (!ToCp437(name, keys) || keys.size() != 1) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "control/control.h"
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -44,7 +45,7 @@ std::string Columns(const std::string& line, std::size_t first, std::size_t last
 
 void ParseScheduleLine(const std::string& line, ParameterSet& set) {
   char kind = line.empty() ? '\0' : line[0];
-  if (kind >= 'a' && kind <= 'z') kind = static_cast<char>(kind - 'a' + 'A');
+  kind = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(kind)));
   if (kind == 'D') {
     set.daySchedule = 1;
     // The weekday digits run from column 3 to the first comma; a hand-edited line

@@ -15,10 +15,17 @@ std::string Decimal(const Int16& value) {
   return std::to_string(static_cast<int>(value));
 }
 
-// The reader takes month, day and year from fixed columns, so they keep their width.
-std::string Padded(const Int16& value, std::size_t width) {
+// Month and day: a "0" goes before every value below 10, negative ones included, as on
+// the form.
+std::string TwoDigits(const Int16& value) {
+  return (value < 10 ? "0" : "") + Decimal(value);
+}
+
+// The reader takes the interval from a fixed column after the year, so the year keeps four
+// characters.
+std::string FourDigitYear(const Int16& value) {
   std::string digits = Decimal(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
   return digits;
 }
 
@@ -33,8 +40,8 @@ std::string ScheduleLine(const ParameterSet& set) {
   // A set that never had a date is saved with the day of the Save as its last run.
   std::string date = CurrentDate();
   if (set.lastRunMonth != 0) {
-    date = Padded(set.lastRunMonth, 2) + "-" + Padded(set.lastRunDay, 2) + "-" +
-           Padded(set.lastRunYear, 4);
+    date = TwoDigits(set.lastRunMonth) + "-" + TwoDigits(set.lastRunDay) + "-" +
+           FourDigitYear(set.lastRunYear);
   }
   return "I " + date + "," + Decimal(set.intervalDays);
 }
@@ -51,8 +58,7 @@ std::string Trimmed(const Text80& field) {
 
 void SaveConfiguration() {
   if (mouseMode == 1) {
-    Int16 ax = 2, bx = 0, cx = 0, dx = 0;
-    MouseCall(ax, bx, cx, dx);
+    MouseFunction(kHidePointer);
   }
   ClearScreen();
   MoveCursor(1, 1);

@@ -11,6 +11,10 @@ std::string savedDirectory;
 std::array<std::string, 8> dayNames;
 RegisterBlock registerBlock;
 bool handlerBusy = false;
+Int16 pollFunction;
+Int16 pollButtons;
+Int16 pollX;
+Int16 pollY;
 std::string raisedDetail;
 
 void ResetProgramValues() {
@@ -23,6 +27,10 @@ void ResetProgramValues() {
   dayNames = {};
   registerBlock = RegisterBlock{};
   handlerBusy = false;
+  pollFunction = 0;
+  pollButtons = 0;
+  pollX = 0;
+  pollY = 0;
   raisedDetail.clear();
 }
 

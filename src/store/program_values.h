@@ -18,8 +18,13 @@ extern Int16 mouseMode;    // 1 mouse operation, 0 keyboard
 extern std::string savedDirectory;           // current at start-up; NormalEnd returns to it
 extern std::array<std::string, 8> dayNames;  // [1] "Sun" ... [7] "Sat", refilled by DrawForm
 extern RegisterBlock registerBlock;          // shared by DetectMouse and MouseCall
-extern bool handlerBusy;                     // the command handler is at work
-extern std::string raisedDetail;             // what the raise in the handler's hands said
+extern bool handlerBusy;
+// The mouse loop's poll words, kept from one poll to the next (the driver ignores what goes in).
+extern Int16 pollFunction;
+extern Int16 pollButtons;
+extern Int16 pollX;
+extern Int16 pollY;               // the command handler is at work
+extern std::string raisedDetail;  // what the raise in the handler's hands said
 
 // Everything above as at program start.
 void ResetProgramValues();

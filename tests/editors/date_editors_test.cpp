@@ -36,7 +36,7 @@ constexpr FieldCase kDayCases[] = {
     {"ArrowKeyErasesLikeBackspace", 0, "", "4{ARROW}", false, 0, "| ", 28},
     {"LettersEscapeAndSpaceIgnored", 0, "", "a{ESC} 1b{ESC} 2", true, 12, "12", 30},
     // A day of three or more characters (hand-edited file) starts as for 0.
-    {"ThreeDigitDayStartsEmpty", 100, "100", "", false, 100, "|0", 28},
+    {"ThreeDigitDayStartsEmpty", 100, "100", "", false, 100, "| ", 28},
     {"ThreeDigitDayCanBeRetyped", 100, "100", "15", true, 15, "15", 30},
     {"NegativeThreeCharacterDayCanBeRetyped", -10, "-10", "{TAB}4{TAB}", true, 4, "04", 30},
 };

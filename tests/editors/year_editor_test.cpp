@@ -30,7 +30,7 @@ constexpr FieldCase kYearCases[] = {
     {"EnterLettersAndSpaceIgnored", 0, "", "1{ENTER}9a 9{ESC}5", true, 1995, "1995", 37},
     {"ArrowKeyErasesLikeBackspace", 0, "", "19{ARROW}{ARROW}2001", true, 2001, "2001", 37},
     // A year that is not four characters (hand-edited file) starts as for 0.
-    {"ShortYearStartsEmpty", 999, "999", "{TAB}", false, 999, "|99 ", 33},
+    {"ShortYearStartsEmpty", 999, "999", "{TAB}", false, 999, "|   ", 33},
     {"ShortYearTypedInFull", 999, "999", "2001", true, 2001, "2001", 37},
     {"LongYearTypedInFull", 12345, "12345", "2001", true, 2001, "2001", 37},
 };

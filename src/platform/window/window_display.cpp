@@ -1,10 +1,450 @@
-// Placeholder until the window display lands.
+// The window display: the screen model in an SDL window, scaled without blur, with the
+// mouse driver's arrow drawn over it, and the window's keys and pointer as the input.
+// Nothing here spins: every wait for input sleeps in SDL_WaitEventTimeout.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/mouse_driver.h"
+#include "platform/png_image.h"
 #include "platform/start.h"
+#include "platform/system_clock.h"
+#include "platform/window/pointer_arrow.h"
+#include "platform/window/window_geometry.h"
+#include "platform/window/window_keys.h"
+#include "screen/console_services.h"
+
 namespace plx {
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions&) {
-  throw UsageError{"plx_cfg: the window display is not built yet"};
+namespace {
+
+// Closing the window is an interruption: the program ends as after Ctrl-C, nothing saved.
+constexpr int kExitWindowClosed = kExitSignalBase + 2;
+
+// The keyboard buffer of the PC held 15 keys; keys typed while it is full are lost.
+constexpr std::size_t kKeyBufferSize = 15;
+
+// How long one poll of the pointer or one step of a timed wait may sleep for input.
+constexpr Uint32 kPollWaitMs = 10;
+// A key read has nothing else to do; it wakes now and then only to stay responsive.
+constexpr Uint32 kKeyWaitMs = 500;
+// While events keep coming, the picture is redrawn at most this often.
+constexpr Uint32 kRedrawIntervalMs = 8;
+
+// Room for the window's frame and title bar when the scale is chosen to fit the screen.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 64;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
+
+// The desktops a window may open on: those the environment names. SDL would otherwise
+// fall back to an off-screen driver and "open" a window nobody sees.
+std::string DesktopDrivers() {
+  std::string drivers;
+  if (!Environment("DISPLAY").empty()) drivers = "x11";
+  if (!Environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// Whether a video driver could be chosen; one named in SDL_VIDEODRIVER is taken as given.
+// SDL's own Ctrl-C handling would turn signals into a closed window; the platform
+// handles signals itself. A click that brings the window to the front is a click like
+// any other, as in other X programs: the driver reports every press the window gets.
+bool PrepareSdl() {
+  if (Environment("SDL_VIDEODRIVER").empty()) {
+    const std::string drivers = DesktopDrivers();
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  return true;
+}
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The file the editor works on: plx.cfg beside the program.
+std::string EditedFile() {
+  try {
+    const std::string program = ProgramFilePath();
+    const std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) return program.substr(0, slash + 1) + "plx.cfg";
+  } catch (const Raised&) {
+  }
+  return "plx.cfg";
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+class WindowDisplay : public Display {
+ public:
+  explicit WindowDisplay(const PlatformOptions& options)
+      : crtAspect_(options.aspect == "crt"),
+        noMouseDriver_(options.noMouseDriver),
+        picture_(std::make_unique<Picture>()) {
+    if (!PrepareSdl()) {
+      throw UsageError{
+          "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
+          "use --display=terminal"};
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const std::string desktop =
+          Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY") : Environment("DISPLAY");
+      throw UsageError{"plx_cfg: cannot open a window on display \"" + desktop +
+                       "\": " + OneLine(SDL_GetError())};
+    }
+    videoStarted_ = true;
+    // On X the picture goes to the window's own framebuffer as it is, rather than through
+    // a 3D renderer that would remake the window and could filter the pixels. (Wayland
+    // has no such framebuffer; SDL picks its renderer there.)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+
+    int scale = options.scale;
+    if (scale <= 0) {
+      SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
+      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+      scale = LargestScale(usable.w - kFrameAllowanceWidth, usable.h - kFrameAllowanceHeight,
+                           crtAspect_);
+    }
+    const int width = kSurfaceWidth * scale;
+    const int height = PictureHeightAtScale1(crtAspect_) * scale;
+    const std::string title = "plx_cfg \xE2\x80\x94 " + EditedFile();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      const std::string reason = OneLine(SDL_GetError());
+      Shutdown();
+      throw UsageError{"plx_cfg: cannot open a window: " + reason};
+    }
+    SDL_SetWindowMinimumSize(window_, kSurfaceWidth, PictureHeightAtScale1(crtAspect_));
+    // Over the window the only pointer is the driver's arrow, drawn with the picture.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    UpdatePicturePlace();
+    Redraw();
+  }
+
+  ~WindowDisplay() override { Shutdown(); }
+
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  int ReadKey() override {
+    for (;;) {
+      if (!keys_.empty()) {
+        const int key = keys_.front();
+        keys_.pop_front();
+        return key;
+      }
+      // Take events one by one, stopping at the first key: keys typed quickly stay in
+      // SDL's queue rather than overflowing the small keyboard buffer.
+      SDL_Event event;
+      if (SDL_PollEvent(&event) != 0) {
+        Handle(event);
+        continue;
+      }
+      ShowIfChanged();
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(kKeyWaitMs)) != 0) Handle(event);
+    }
+  }
+
+  // A desktop always has a pointing device; --no-mouse-driver leaves the driver silent.
+  bool PointerPresent() override { return !noMouseDriver_; }
+
+  PointerState PollPointer() override {
+    // Every press and every release is reported by a poll of its own before any later
+    // event is looked at: a quick click, or one made while nothing polled, is never lost.
+    if (unreported_) {
+      HandleWindowEventsOnly();
+    } else if (!DrainUntilButtonsChange()) {
+      ShowIfChanged();
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) {
+        Handle(event);
+        DrainUntilButtonsChange();
+      }
+    }
+    ShowIfChanged(kRedrawIntervalMs);
+    unreported_ = false;
+    return pointer_;
+  }
+
+  void PointerVisibility(bool) override { ShowIfChanged(kRedrawIntervalMs); }
+
+  double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
+
+  void WaitBriefly() override {
+    DrainUntilButtonsChange();
+    ShowIfChanged();
+    if (unreported_) {
+      // The events after a press or release wait for the polls; only closing the window
+      // is looked at meanwhile.
+      HandleWindowEventsOnly();
+      SleepBriefly();
+      return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) Handle(event);
+  }
+
+  std::string CurrentDate() override { return SystemDate(); }
+
+  void Present() override { ShowIfChanged(); }
+
+  void Close(int) override { Shutdown(); }
+
+ private:
+  // Handles the pending events until a press or release that no poll has reported yet;
+  // whether any event was pending.
+  bool DrainUntilButtonsChange() {
+    bool any = false;
+    SDL_Event event;
+    while (!unreported_ && SDL_PollEvent(&event) != 0) {
+      any = true;
+      Handle(event);
+    }
+    return any;
+  }
+
+  // Closing or redrawing the window, out of turn: the other events stay queued.
+  void HandleWindowEventsOnly() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) Handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
+      Handle(event);
+    }
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw ProgramEnd{kExitWindowClosed};
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN: {
+        const int key = KeyCharacter(event.key.keysym.sym, event.key.keysym.mod);
+        if (key >= 0) PushKey(key);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        std::vector<int> characters;
+        TextCharacters(event.text.text, characters);
+        for (const int character : characters) PushKey(character);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        MovePointer(event.button.x, event.button.y);
+        const int bit = ButtonBit(event.button.button);
+        const int buttons =
+            event.type == SDL_MOUSEBUTTONDOWN ? pointer_.buttons | bit : pointer_.buttons & ~bit;
+        if (buttons != pointer_.buttons) unreported_ = true;
+        pointer_.buttons = buttons;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        throw ProgramEnd{kExitWindowClosed};
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdatePicturePlace();
+        needsRedraw_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+        needsRedraw_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void PushKey(int key) {
+    if (keys_.size() < kKeyBufferSize) keys_.push_back(key);
+  }
+
+  void MovePointer(int windowX, int windowY) {
+    WindowToSurface(place_, windowX, windowY, pointer_.x, pointer_.y);
+  }
+
+  void UpdatePicturePlace() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    place_ = PlacePicture(width, height, crtAspect_);
+  }
+
+  // Redraws when the screen, the pointer or the window changed; with a minimum interval,
+  // not sooner than that after the last redraw.
+  void ShowIfChanged(Uint32 minimumInterval = 0) {
+    if (window_ == nullptr) return;
+    const bool shown = MousePointerShown();
+    const bool changed = needsRedraw_ || Screen().version != shownVersion_ ||
+                         shown != shownPointer_ ||
+                         (shown && (pointer_.x != shownX_ || pointer_.y != shownY_));
+    if (!changed) return;
+    if (minimumInterval > 0 && SDL_GetTicks() - lastRedraw_ < minimumInterval) return;
+    Redraw();
+  }
+
+  void Redraw() {
+    const ScreenModel& screen = Screen();
+    RenderPicture(screen, *picture_);
+    const bool shown = MousePointerShown();
+    if (shown) DrawPointerArrow(*picture_, pointer_.x, pointer_.y);
+    shownVersion_ = screen.version;
+    shownPointer_ = shown;
+    shownX_ = pointer_.x;
+    shownY_ = pointer_.y;
+    needsRedraw_ = false;
+    lastRedraw_ = SDL_GetTicks();
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;  // the window is being remade; it is drawn when exposed
+    if (surface->format->BytesPerPixel == 4) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      CopyScaled(*surface);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+      // A desktop of fewer colours: draw at 32 bits and let SDL convert.
+      SDL_Surface* staging =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (staging == nullptr) return;
+      CopyScaled(*staging);
+      SDL_BlitSurface(staging, nullptr, surface, nullptr);
+      SDL_FreeSurface(staging);
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Nearest-neighbour scaling: every surface pixel becomes a whole block of window
+  // pixels (rows repeat unevenly only for the 4:3 stretch); the rest of the window black.
+  void CopyScaled(SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    auto* base = static_cast<std::uint8_t*>(surface.pixels);
+    const Uint32 black = SDL_MapRGB(&format, 0, 0, 0);
+    const int pitchPixels = surface.pitch / 4;
+    const PictureRect& rect = place_;
+    std::vector<Uint32> line(static_cast<std::size_t>(surface.w), black);
+    int lastSourceRow = -1;
+    for (int y = 0; y < surface.h; ++y) {
+      auto* out = reinterpret_cast<Uint32*>(base) + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+      const int pictureRow = y - rect.y;
+      if (pictureRow < 0 || pictureRow >= rect.height) {
+        std::fill(out, out + surface.w, black);
+        continue;
+      }
+      const int sourceRow = SurfaceRowOf(pictureRow, rect.height);
+      if (sourceRow != lastSourceRow) {
+        BuildLine(format, (*picture_)[static_cast<std::size_t>(sourceRow)], black, line);
+        lastSourceRow = sourceRow;
+      }
+      std::memcpy(out, line.data(), line.size() * sizeof(Uint32));
+    }
+  }
+
+  void BuildLine(const SDL_PixelFormat& format,
+                 const std::array<std::uint32_t, kSurfaceWidth>& source, Uint32 black,
+                 std::vector<Uint32>& line) {
+    const int width = static_cast<int>(line.size());
+    const int scale = std::max(1, place_.width / kSurfaceWidth);
+    std::fill(line.begin(), line.end(), black);
+    Uint32 lastRgb = 0;
+    Uint32 lastMapped = black;
+    for (int column = 0; column < kSurfaceWidth; ++column) {
+      const Uint32 rgb = source[static_cast<std::size_t>(column)];
+      if (rgb != lastRgb || column == 0) {
+        lastMapped = SDL_MapRGB(&format, static_cast<Uint8>(rgb >> 16),
+                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+        lastRgb = rgb;
+      }
+      const int start = place_.x + column * scale;
+      for (int k = 0; k < scale; ++k) {
+        const int x = start + k;
+        if (x >= 0 && x < width) line[static_cast<std::size_t>(x)] = lastMapped;
+      }
+    }
+  }
+
+  void Shutdown() {
+    if (window_ != nullptr) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (videoStarted_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+      videoStarted_ = false;
+    }
+  }
+
+  bool crtAspect_;
+  bool noMouseDriver_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  PictureRect place_;
+  std::unique_ptr<Picture> picture_;
+  std::deque<int> keys_;
+  PointerState pointer_;
+  bool unreported_ = false;  // the buttons changed since the last poll
+
+  // What the window shows now.
+  std::uint64_t shownVersion_ = 0;
+  bool shownPointer_ = false;
+  int shownX_ = -1;
+  int shownY_ = -1;
+  bool needsRedraw_ = true;
+  Uint32 lastRedraw_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
+  return std::make_unique<WindowDisplay>(options);
+}
+
 bool WindowDisplayAvailable() {
-  return false;
+  if (!PrepareSdl()) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return true;
 }
+
 }  // namespace plx

@@ -1,0 +1,38 @@
+// What one cell of the graphics screen looks like in a terminal, which can show only
+// one character per cell: the written character where the grid holds one, otherwise a
+// thin block element standing for the line that the surface draws through the cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/screen_model.h"
+
+namespace plx::terminal {
+
+// Block elements that stand for a one-pixel line along one side of a cell.
+inline constexpr char32_t kLineAtTop = U'\u2594';     // ▔
+inline constexpr char32_t kLineAtBottom = U'\u2581';  // ▁
+inline constexpr char32_t kLineAtLeft = U'\u258F';    // ▏
+inline constexpr char32_t kLineAtRight = U'\u2595';   // ▕
+
+struct ShownCell {
+  char32_t glyph = U' ';
+  std::uint8_t foreground = 7;  // colour numbers 0-15, colour 0 already read as the background
+  std::uint8_t background = 0;
+  bool underline = false;  // a line drawn under a written character (the field mark)
+  bool operator==(const ShownCell&) const = default;
+};
+
+using ShownGrid = std::array<std::array<ShownCell, kScreenColumns>, kScreenRows>;
+
+// One cell; row and column from 0.
+ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column);
+
+// Every cell of the graphics screen.
+void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out);
+
+// A cell of the text screen: its character and colours as written.
+ShownCell ViewTextCell(const Cell& cell);
+
+}  // namespace plx::terminal

@@ -1,0 +1,116 @@
+#include "platform/window/window_keys.h"
+
+#include "platform/code_page.h"
+#include "screen/console_services.h"
+
+namespace plx {
+namespace {
+
+bool IsKeypadNavigation(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_0:
+    case SDLK_KP_1:
+    case SDLK_KP_2:
+    case SDLK_KP_3:
+    case SDLK_KP_4:
+    case SDLK_KP_5:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_8:
+    case SDLK_KP_9:
+    case SDLK_KP_PERIOD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Decodes one UTF-8 sequence at text[i], moving i past it; a malformed byte gives -1.
+long NextCodePoint(const unsigned char* text, std::size_t& i) {
+  const unsigned char lead = text[i++];
+  int length = 0;
+  long value = 0;
+  if (lead < 0x80) return lead;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 3;
+    value = lead & 0x07;
+  } else {
+    return -1;
+  }
+  for (int k = 0; k < length; ++k) {
+    if ((text[i] & 0xC0) != 0x80) return -1;
+    value = (value << 6) | (text[i++] & 0x3F);
+  }
+  return value;
+}
+
+}  // namespace
+
+int KeyCharacter(SDL_Keycode key, Uint16 modifiers) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return kEnterKey;
+    case SDLK_TAB:
+      // Shift-Tab is an extended key on the PC keyboard.
+      return (modifiers & KMOD_SHIFT) ? kExtendedKey : kTabKey;
+    case SDLK_BACKSPACE:
+      return kBackspaceKey;
+    case SDLK_ESCAPE:
+      return kEscapeKey;
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+    case SDLK_INSERT:
+    case SDLK_DELETE:
+    case SDLK_F1:
+    case SDLK_F2:
+    case SDLK_F3:
+    case SDLK_F4:
+    case SDLK_F5:
+    case SDLK_F6:
+    case SDLK_F7:
+    case SDLK_F8:
+    case SDLK_F9:
+    case SDLK_F10:
+    case SDLK_F11:
+    case SDLK_F12:
+      return kExtendedKey;
+    default:
+      break;
+  }
+  // Without Num Lock the keypad is the cursor block; with it, the digits come as text.
+  if (IsKeypadNavigation(key) && !(modifiers & KMOD_NUM)) return kExtendedKey;
+  // Ctrl with a letter gives its control code (Ctrl-A 1 ... Ctrl-Z 26); no text comes then.
+  if ((modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI)) && key >= SDLK_a &&
+      key <= SDLK_z) {
+    return static_cast<int>(key - SDLK_a) + 1;
+  }
+  return -1;
+}
+
+void TextCharacters(const char* utf8, std::vector<int>& characters) {
+  const auto* text = reinterpret_cast<const unsigned char*>(utf8);
+  std::size_t i = 0;
+  while (text[i] != 0) {
+    const long codePoint = NextCodePoint(text, i);
+    if (codePoint <= 0) continue;
+    const int character = UnicodeToCp437(static_cast<char32_t>(codePoint));
+    // Control characters never come as text; a stray one is not a key either.
+    if (character >= 32) characters.push_back(character);
+  }
+}
+
+}  // namespace plx

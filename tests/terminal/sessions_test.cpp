@@ -1,0 +1,492 @@
+// The real program in a real terminal (a tmux pane): sessions by keyboard and by mouse,
+// what a hostile message line shows, the terminal put back on every way out, a terminal
+// that is too small, and the same input giving the same screen as the headless display.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "terminal/tmux_session.h"
+
+namespace plx::test {
+namespace {
+
+std::string Record(const std::string& schedule, const std::string& message1,
+                   const std::string& message2, const std::string& message3,
+                   const std::string& path) {
+  return schedule + "\r\n" + message1 + "\r\n" + message2 + "\r\n" + message3 + "\r\n" + path +
+         "\r\n";
+}
+
+const std::string kTwoSets = Record("D 1,0", "alpha", "", "", "C:\\A.BAT") +
+                             Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT");
+
+// One step of input, given the way a person at the terminal gives it; the same step as
+// a line of a headless script.
+struct Step {
+  enum Kind { kKey, kType, kClick } kind;
+  std::string text;  // key: the script's name (TAB, ENTER, SPACE, ...) or one character
+  int column = 0;    // click: the cell, from 1
+  int row = 0;
+};
+
+Step Key(const std::string& name) {
+  return {Step::kKey, name};
+}
+Step Type(const std::string& text) {
+  return {Step::kType, text};
+}
+Step Click(int row, int column) {
+  return {Step::kClick, "", column, row};
+}
+
+std::string ScriptLine(const Step& step) {
+  switch (step.kind) {
+    case Step::kKey:
+      return "key " + step.text;
+    case Step::kType:
+      return "type " + step.text;
+    case Step::kClick:
+      // The centre of the cell: where a terminal's click on that cell lands.
+      return "click " + std::to_string(8 * (step.column - 1) + 4) + " " +
+             std::to_string(14 * (step.row - 1) + 7);
+  }
+  return {};
+}
+
+void Send(const TmuxSession& pane, const Step& step) {
+  switch (step.kind) {
+    case Step::kKey: {
+      const std::pair<const char*, const char*> names[] = {
+          {"TAB", "Tab"},          {"ENTER", "Enter"}, {"SPACE", "Space"},
+          {"BACKSPACE", "BSpace"}, {"ESC", "Escape"},  {"UP", "Up"},
+          {"DOWN", "Down"},        {"HOME", "Home"},   {"END", "End"},
+      };
+      for (const auto& [script, tmux] : names) {
+        if (step.text == script) return pane.Keys({tmux});
+      }
+      return pane.Type(step.text);
+    }
+    case Step::kType:
+      return pane.Type(step.text);
+    case Step::kClick:
+      return pane.Click(step.column, step.row);
+  }
+}
+
+// The terminal shows a headless screen when every character the grid holds is in the
+// same cell, and the cells it holds blank show a blank or the edge of a box.
+std::string Mismatch(const Rows& headless, const Rows& terminal) {
+  if (terminal.size() < headless.size()) return "the terminal shows fewer rows";
+  for (std::size_t r = 0; r < headless.size(); ++r) {
+    for (std::size_t c = 0; c < headless[r].size(); ++c) {
+      const char32_t wanted = headless[r][c];
+      const char32_t shown = c < terminal[r].size() ? terminal[r][c] : U' ';
+      const bool ok = wanted == U' ' ? std::u32string(U" \u2581\u2594\u258F\u2595").find(shown) !=
+                                           std::u32string::npos
+                                     : shown == wanted;
+      if (!ok) {
+        return "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": wanted '" +
+               ToUtf8(std::u32string(1, wanted)) + "', shown '" + ToUtf8(std::u32string(1, shown)) +
+               "'\nwanted: " + ToUtf8(headless[r]) + "\nshown:  " + ToUtf8(terminal[r]);
+      }
+    }
+  }
+  return {};
+}
+
+Rows RowsOf(const std::string& utf8) {
+  Rows rows;
+  std::istringstream in(utf8);
+  for (std::string line; std::getline(in, line);) rows.push_back(FromUtf8(line));
+  return rows;
+}
+
+class TerminalSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    std::filesystem::create_directories(dir_.File("run"));
+    std::filesystem::copy_file(PLX_BINARY, dir_.File("plx_cfg"));
+  }
+
+  // plx_cfg in a pane of its own; the shell around it records the terminal's modes before
+  // and after, and the exit status, then stays so that the screen can be read.
+  TmuxSession& Start(const std::string& arguments, int columns = 80, int rows = 25,
+                     const std::string& shellSetUp = "") {
+    const std::string command =
+        "cd '" + dir_.path() + "' && ulimit -c 0; trap : INT QUIT; " + shellSetUp +
+        " stty -g > run/stty.before; ./plx_cfg " + arguments +
+        "; s=$?; stty -g > run/stty.after; echo $s > run/status.new; mv run/status.new "
+        "run/status; [ -n \"$NO_WAIT\" ] || exec sleep 100000";
+    pane_ = std::make_unique<TmuxSession>(dir_.path(), columns, rows, command);
+    return *pane_;
+  }
+
+  void WriteConfig(const std::string& bytes) { WriteFileBytes(dir_.File("plx.cfg"), bytes); }
+  std::string Config() const { return ReadFileBytes(dir_.File("plx.cfg")); }
+
+  bool WaitForForm() const { return pane_->WaitForText("Parameter Set:"); }
+
+  // The exit status once the program has ended, or -1.
+  int Status() const {
+    if (!pane_->WaitForFile(dir_.File("run/status"))) return -1;
+    return std::stoi(ReadFileBytes(dir_.File("run/status")));
+  }
+
+  // The terminal as the shell left it for the program.
+  void ExpectTerminalRestored() const {
+    EXPECT_EQ(pane_->Format("#{alternate_on}"), "0") << "still on the alternate screen";
+    EXPECT_EQ(pane_->Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}"), "000")
+        << "mouse reporting still on";
+    EXPECT_EQ(pane_->Format("#{mouse_sgr_flag}"), "0");
+    EXPECT_EQ(pane_->Format("#{cursor_flag}"), "1") << "cursor hidden";
+    EXPECT_EQ(pane_->Format("#{keypad_cursor_flag}#{keypad_flag}"), "00");
+    EXPECT_EQ(ReadFileBytes(dir_.File("run/stty.after")),
+              ReadFileBytes(dir_.File("run/stty.before")))
+        << "terminal modes not put back";
+    EXPECT_EQ(pane_->ScreenText().find("Parameter Set:"), std::string::npos)
+        << "the form is still on the screen:\n"
+        << pane_->ScreenText();
+  }
+
+  // The same steps in the headless display, with the screen after each one.
+  struct Headless {
+    std::vector<Rows> screens;  // after the start, then after each step
+    std::string config;         // plx.cfg at the end
+    int status = -1;
+    std::string err;
+  };
+  Headless RunHeadless(const std::vector<Step>& steps, const std::string& config,
+                       const std::vector<std::string>& arguments) {
+    TempDir dir;
+    RunOptions options;
+    options.config = config;
+    options.arguments = arguments;
+    options.script = "snapshot s0\n";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      options.script += ScriptLine(steps[i]) + "\nsnapshot s" + std::to_string(i + 1) + "\n";
+    }
+    const RunResult result = RunPlxCfg(dir, options);
+    Headless headless;
+    headless.status = result.status;
+    headless.err = result.err;
+    headless.config = ReadFileBytes(dir.File("plx.cfg"));
+    for (std::size_t i = 0; i <= steps.size(); ++i) {
+      const std::string path = dir.File("s" + std::to_string(i) + ".txt");
+      if (!std::filesystem::exists(path)) break;
+      headless.screens.push_back(RowsOf(ReadFileBytes(path)));
+    }
+    return headless;
+  }
+
+  // Gives each step to the terminal once it shows what the headless display showed
+  // before it; true when every screen was reached.
+  void ExpectSameScreens(const Headless& headless, const std::vector<Step>& steps) {
+    for (std::size_t i = 0; i < headless.screens.size(); ++i) {
+      std::string mismatch;
+      const bool reached = pane_->WaitFor([&](const Rows& rows) {
+        mismatch = Mismatch(headless.screens[i], rows);
+        return mismatch.empty();
+      });
+      ASSERT_TRUE(reached) << "after step " << i << " (" << (i ? ScriptLine(steps[i - 1]) : "start")
+                           << "): " << mismatch;
+      if (i < steps.size()) Send(*pane_, steps[i]);
+    }
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TmuxSession> pane_;
+};
+
+TEST_F(TerminalSession, KeyboardSessionEditsAndSaves) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("/M");
+  // The start-up message appears on the terminal's own screen, where the cursor was.
+  ASSERT_TRUE(pane.WaitForText(" Mouse functions disabled from command line."))
+      << pane.ScreenText();
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  // Sunday box and the other six, the last day run (Wednesday), a new first message line,
+  // the other two kept, a new path, then Save from the first box.
+  pane.Keys({"Tab", "Tab", "Space", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+  pane.Type("wed");
+  pane.Type("Typed in a terminal");
+  pane.Keys({"Tab", "Tab", "Tab"});
+  pane.Type("C:\\TERM.BAT");
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitForText("C:\\TERM.BAT")) << pane.ScreenText();
+  pane.Type("s");
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 12,4", "Typed in a terminal", "", "", "C:\\TERM.BAT") +
+                          Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalSession, MouseSessionClicksACheckBoxAFieldAndNext) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{mouse_sgr_flag}#{mouse_button_flag}"), "11")
+      << "SGR reports of presses, releases and drags";
+  // Monday's check box.
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }))
+      << pane.ScreenText();
+  // The first message line: the first typed character replaces it.
+  pane.Click(30, 17);
+  pane.Type("clicked");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[16].substr(0, 8) == U"clicked "; }))
+      << pane.ScreenText();
+  // Next shows set 2.
+  pane.Click(72, 10);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    return rows[1][74] == U'2' && rows[16].substr(0, 5) == U"beta ";
+  })) << pane.ScreenText();
+  pane.Click(72, 8);  // Save
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 12,0", "clicked", "", "", "C:\\A.BAT") +
+                          Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalSession, ControlCharactersInAMessageShowAsGlyphs) {
+  WriteConfig(Record("D 1,0", "\x1b[2J\x1b[31mRED\x07", "", "", "C:\\A.BAT"));
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("\u2190[2J\u2190[31mRED\u2022")) << pane.ScreenText();
+  const Rows rows = pane.Screen();
+  // Nothing was cleared or coloured by them: the form is whole, RED is in the form's blue.
+  EXPECT_NE(ToUtf8(rows[1]).find("Parameter Set:"), std::string::npos);
+  EXPECT_NE(ToUtf8(rows[7]).find("Save"), std::string::npos);
+  std::istringstream attributes(pane.ScreenWithAttributes());
+  std::string line;
+  for (int row = 1; row <= 17; ++row) std::getline(attributes, line);
+  EXPECT_EQ(line.find("\x1b[31m"), std::string::npos) << line;
+}
+
+struct TerminalType {
+  const char* name;
+  const char* environment;
+  bool mouse;                           // terminfo says the terminal reports the mouse
+  std::vector<const char*> attributes;  // how the pane stores the form's colours
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) {
+  *out << type.name;
+}
+
+class TerminalTypes : public TerminalSession, public ::testing::WithParamInterface<TerminalType> {};
+
+TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
+  const TerminalType& type = GetParam();
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 80, 25, std::string("export ") + type.environment + ";");
+  if (!type.mouse) {
+    ASSERT_TRUE(
+        pane.WaitForText(" Mouse absent or incompatible. Defaulting to keyboard operation."))
+        << pane.ScreenText();
+  }
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("alpha")) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{mouse_any_flag}"), type.mouse ? "1" : "0");
+  const std::string shown = pane.ScreenWithAttributes();
+  for (const char* attribute : type.attributes) {
+    EXPECT_NE(shown.find(attribute), std::string::npos) << shown;
+  }
+  // Nothing of the terminal's description shows as text (padding, for one).
+  EXPECT_EQ(pane.ScreenText().find("$<"), std::string::npos) << pane.ScreenText();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalTypes,
+    ::testing::Values(
+        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        TerminalType{"DirectColour",
+                     "COLORTERM=truecolor",
+                     true,
+                     {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
+        TerminalType{
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+        TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Ending {
+  const char* name;
+  int signal;  // 0: Ctrl-C typed at the terminal
+  int status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+class TerminalRestored : public TerminalSession, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(TerminalRestored, AfterTheProgramIsStoppedAndTheFileIsUntouched) {
+  const Ending& ending = GetParam();
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_EQ(pane.Format("#{alternate_on}#{mouse_any_flag}"), "11");
+  // An edit that only Save would keep.
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
+  if (ending.signal == 0) {
+    pane.Keys({"C-c"});
+  } else {
+    const int pid = pane.ChildPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, ending.signal), 0);
+  }
+  EXPECT_EQ(Status(), ending.status) << pane.ScreenText();
+  EXPECT_EQ(Config(), kTwoSets);
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TerminalRestored,
+                         ::testing::Values(Ending{"CtrlC", 0, 130}, Ending{"Term", SIGTERM, 143},
+                                           Ending{"HangUp", SIGHUP, 129},
+                                           Ending{"Quit", SIGQUIT, 131},
+                                           Ending{"Segfault", SIGSEGV, 128 + SIGSEGV},
+                                           Ending{"Abort", SIGABRT, 128 + SIGABRT},
+                                           Ending{"BusError", SIGBUS, 128 + SIGBUS},
+                                           Ending{"FloatingPoint", SIGFPE, 128 + SIGFPE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Started with hang-ups ignored (nohup), the program cannot hear the terminal go: it
+// notices the closed terminal itself and ends unsaved instead of spinning on it.
+TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
+  WriteConfig(kTwoSets);
+  // The shell ignores hang-ups too, so that it can record the status, and then ends.
+  TmuxSession& pane = Start("", 80, 25, "trap '' HUP; NO_WAIT=1;");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
+  pane.ClosePane();
+  EXPECT_EQ(Status(), 128 + SIGHUP);
+  EXPECT_EQ(Config(), kTwoSets);
+}
+
+TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 79, 24);
+  ASSERT_TRUE(pane.WaitForText("plx_cfg needs a terminal of 80 x 25; this one is 79 x 24."))
+      << pane.ScreenText();
+  EXPECT_EQ(pane.ScreenText().find("Parameter Set:"), std::string::npos);
+  pane.Resize(80, 25);
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitForText("alpha"));
+  EXPECT_EQ(pane.ScreenText().find("needs a terminal"), std::string::npos);
+  // Larger still: the form stays in the top left corner, redrawn whole.
+  pane.Resize(100, 30);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    return rows.size() == 30 && ToUtf8(rows[1]).find("Parameter Set:") != std::string::npos &&
+           rows[16].substr(0, 5) == U"alpha";
+  })) << pane.ScreenText();
+  pane.Resize(80, 20);
+  ASSERT_TRUE(pane.WaitForText("this one is 80 x 20.")) << pane.ScreenText();
+}
+
+TEST_F(TerminalSession, SuspendedWithCtrlZAndRedrawnOnResume) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  WriteConfig(kTwoSets);
+  // A shell with job control, as a person's is.
+  pane_ = std::make_unique<TmuxSession>(
+      dir_.path(), 80, 25,
+      "cd '" + dir_.path() + "' && PS1='ready$ ' exec bash --norc --noprofile -i");
+  TmuxSession& pane = *pane_;
+  ASSERT_TRUE(pane.WaitForText("ready$")) << pane.ScreenText();
+  pane.Type("./plx_cfg");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Keys({"C-z"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    for (const auto& row : rows)
+      if (ToUtf8(row).find("Stopped") != std::string::npos) return true;
+    return false;
+  })) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001");
+  pane.Type("fg");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    return ToUtf8(rows[1]).find("Parameter Set:") != std::string::npos &&
+           rows[16].substr(0, 5) == U"alpha" && ToUtf8(rows[7]).find("Save") != std::string::npos;
+  })) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{alternate_on}#{mouse_any_flag}"), "11");
+  pane.Keys({"C-c"});
+  ASSERT_TRUE(pane.WaitForText("ready$")) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001");
+}
+
+struct SameScript {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const SameScript& script, std::ostream* out) {
+  *out << script.name;
+}
+
+class SameAsHeadless : public TerminalSession, public ::testing::WithParamInterface<SameScript> {};
+
+TEST_P(SameAsHeadless, EveryWrittenCellShowsInTheTerminal) {
+  const SameScript& script = GetParam();
+  const std::string config =
+      kTwoSets +
+      Record("D 127,7", "\x1b[2J\x01\x7f\xfb\xb3 all of code page 437: \x80\xe9\xff", "", "", "");
+  const Headless headless = RunHeadless(script.steps, config, script.arguments);
+  ASSERT_EQ(headless.screens.size(), script.steps.size() + 1)
+      << "the headless run stopped early: " << headless.err;
+  WriteConfig(config);
+  std::string arguments;
+  for (const std::string& argument : script.arguments) arguments += " " + argument;
+  Start(arguments);
+  ExpectSameScreens(headless, script.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SameAsHeadless,
+    ::testing::Values(SameScript{"Keyboard",
+                                 {"/M"},
+                                 {Key("n"),
+                                  Key("n"),
+                                  Key("TAB"),
+                                  Key("SPACE"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Type("fri"),
+                                  Type("t\u00e9st \u2554\u00bd"),
+                                  Key("BACKSPACE"),
+                                  Key("ENTER"),
+                                  Key("TAB"),
+                                  Key("TAB"),
+                                  Key("b"),
+                                  Key("TAB"),
+                                  Key("SPACE"),
+                                  Key("TAB"),
+                                  Key("c")}},
+                      SameScript{"Mouse",
+                                 {},
+                                 {Click(10, 72), Click(10, 72), Click(4, 29), Click(17, 40),
+                                  Type("clicked"), Key("TAB"), Click(24, 5), Type("C:\\P.BAT"),
+                                  Key("ENTER"), Click(12, 72), Click(11, 24), Type("07"),
+                                  Click(9, 5), Click(2, 5), Click(14, 72)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plx::test

@@ -1,0 +1,382 @@
+// The real plx_cfg in a window on an Xvfb desktop, driven by real pointer and key events:
+// what it shows, read back from the X server at scale 1, must be the headless picture of
+// the same input pixel for pixel (with the driver's arrow where the pointer is), and
+// closing the window must leave plx.cfg as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/png_image.h"
+#include "platform/screen_model.h"
+#include "platform/window/pointer_arrow.h"
+#include "screen/console_services.h"
+#include "support/run_binary.h"
+#include "window/virtual_x.h"
+
+namespace plx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kExample = ReadFileBytes(PLX_SOURCE_DIR "/examples/plx.cfg");
+
+// Points of the form the steps click: inside the Sunday box, the Next and Save buttons,
+// and a place where nothing reacts.
+constexpr int kSundayX = 66, kSundayY = 48;
+constexpr int kNextX = 577, kNextY = 132;
+constexpr int kSaveX = 577, kSaveY = 104;
+constexpr int kRestX = 450, kRestY = 300;
+
+// plx_cfg in a window, in a directory of its own, as a desktop launcher would start it:
+// no terminal on its standard streams.
+class WindowRun {
+ public:
+  WindowRun(const TempDir& dir, const std::string& display,
+            const std::vector<std::string>& arguments, const std::string* config,
+            bool chooseDisplay = false)
+      : dir_(dir) {
+    fs::create_directories(dir.File("run"));
+    fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
+    if (config != nullptr) WriteFileBytes(dir.File("plx.cfg"), *config);
+    std::vector<std::string> argv = {"./plx_cfg"};
+    if (!chooseDisplay) {
+      argv.push_back("--display=window");
+      argv.push_back("--scale=1");
+    }
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      if (display.empty()) {
+        unsetenv("DISPLAY");
+      } else {
+        setenv("DISPLAY", display.c_str(), 1);
+      }
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = open("run/out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open("run/err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, STDIN_FILENO);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      execv(raw[0], raw.data());
+      _exit(127);
+    }
+  }
+
+  ~WindowRun() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status once the program has ended, or -1 if it did not within the timeout.
+  int WaitForExit() {
+    const auto deadline = Clock::now() + kWindowTimeout;
+    while (status_ < 0 && Clock::now() < deadline) {
+      int wait = 0;
+      const pid_t done = waitpid(pid_, &wait, WNOHANG);
+      if (done == pid_) {
+        status_ = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+  }
+
+  std::string Errors() const { return ReadFileBytes(dir_.File("run/err")); }
+
+ private:
+  const TempDir& dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// One step of input, as a headless script line and as the same real events.
+struct Step {
+  std::string script;                // e.g. "click 66 48", "key TAB"
+  std::vector<std::string> xdo;      // xdotool arguments; "WINDOW" stands for the window id
+  int pointerX = -1, pointerY = -1;  // where the pointer is after it (mouse mode)
+};
+
+Step Click(int x, int y) {
+  return {"click " + std::to_string(x) + " " + std::to_string(y),
+          {"mousemove", "--sync", "--window", "WINDOW", std::to_string(x), std::to_string(y),
+           "click", "1"},
+          x,
+          y};
+}
+
+Step Key(const std::string& scriptName, const std::string& xdoName) {
+  return {"key " + scriptName, {"key", xdoName}};
+}
+
+Step Type(const std::string& text) {
+  return {"type " + text, {"type", text}};
+}
+
+// What the headless display shows after these steps: the picture at the first input the
+// script has no step for.
+WindowImage HeadlessPicture(const std::vector<Step>& steps,
+                            const std::vector<std::string>& arguments, const std::string* config) {
+  TempDir dir;
+  RunOptions options;
+  for (const Step& step : steps) options.script += step.script + "\n";
+  options.arguments = arguments;
+  options.withConfig = config != nullptr;
+  if (config != nullptr) options.config = *config;
+  options.pngFile = dir.File("picture.png");
+  const RunResult result = RunPlxCfg(dir, options);
+  EXPECT_EQ(result.status, kExitScriptUsedUp) << result.err;
+  auto picture = std::make_unique<Picture>();
+  EXPECT_TRUE(ReadPng(options.pngFile, *picture)) << "no headless picture";
+  return ImageOf(*picture);
+}
+
+WindowImage WithArrow(const WindowImage& image, int x, int y) {
+  auto picture = std::make_unique<Picture>();
+  for (int row = 0; row < kSurfaceHeight; ++row) {
+    for (int column = 0; column < kSurfaceWidth; ++column) {
+      (*picture)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          image.At(column, row);
+    }
+  }
+  DrawPointerArrow(*picture, x, y);
+  return ImageOf(*picture);
+}
+
+// The text screen as the program leaves it after writing these lines from the top.
+WindowImage TextScreen(const std::vector<std::string>& lines) {
+  ResetScreen();
+  SetColours(7, 0);
+  ClearScreen();
+  for (const std::string& line : lines) WriteText(line, true);
+  auto picture = std::make_unique<Picture>();
+  RenderPicture(Screen(), *picture);
+  return ImageOf(*picture);
+}
+
+void SavePng(const WindowImage& image, const std::string& path) {
+  if (image.width != kSurfaceWidth || image.height != kSurfaceHeight) return;
+  auto picture = std::make_unique<Picture>();
+  for (int row = 0; row < kSurfaceHeight; ++row) {
+    for (int column = 0; column < kSurfaceWidth; ++column) {
+      (*picture)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          image.At(column, row);
+    }
+  }
+  WritePng(path, *picture);
+}
+
+class WindowBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.running()) << x_.problem(); }
+
+  void Start(const std::vector<std::string>& arguments, const std::string* config) {
+    run_ = std::make_unique<WindowRun>(dir_, x_.name(), arguments, config);
+    window_ = WaitForWindowOf(x_.name(), run_->pid());
+    ASSERT_NE(window_, 0u) << "no window appeared: " << run_->Errors();
+  }
+
+  void Perform(const Step& step) {
+    std::vector<std::string> arguments = step.xdo;
+    for (std::string& argument : arguments) {
+      if (argument == "WINDOW") argument = std::to_string(window_);
+    }
+    ASSERT_TRUE(Xdotool(x_.name(), arguments)) << step.script;
+  }
+
+  void MovePointer(int x, int y) {
+    ASSERT_TRUE(Xdotool(x_.name(), {"mousemove", "--sync", "--window", std::to_string(window_),
+                                    std::to_string(x), std::to_string(y)}));
+  }
+
+  // Waits until the window shows `expected`; on failure both pictures are kept beside the
+  // tests for a look.
+  void ExpectWindowShows(const WindowImage& expected, const std::string& what) {
+    WindowImage shown;
+    const bool same = WaitForImage(client_, window_, expected, shown);
+    EXPECT_TRUE(same) << what << ": " << DescribeDifference(expected, shown);
+    if (!same) {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      SavePng(shown, "window_" + name + "_shown.png");
+      SavePng(expected, "window_" + name + "_expected.png");
+    }
+    last_ = shown;
+  }
+
+  // Each step in the window, then the window compared with the headless picture of the
+  // steps so far.
+  void ExpectSameAsHeadless(const std::vector<std::string>& arguments, const std::string* config,
+                            const std::vector<Step>& steps, bool mouse) {
+    std::vector<Step> done;
+    int px = kRestX, py = kRestY;
+    if (mouse) MovePointer(px, py);
+    const auto check = [&](const std::string& what) {
+      WindowImage expected = HeadlessPicture(done, arguments, config);
+      if (mouse) expected = WithArrow(expected, px, py);
+      ExpectWindowShows(expected, what);
+    };
+    check("at start");
+    for (const Step& step : steps) {
+      Perform(step);
+      done.push_back(step);
+      if (step.pointerX >= 0) {
+        px = step.pointerX;
+        py = step.pointerY;
+      }
+      check("after " + step.script);
+      if (HasFailure()) return;
+    }
+  }
+
+  VirtualScreen x_;
+  XClient client_{x_.name()};
+  TempDir dir_;
+  std::unique_ptr<WindowRun> run_;
+  std::uint32_t window_ = 0;
+  WindowImage last_;
+};
+
+TEST_F(WindowBinaryTest, MouseOperationShowsTheHeadlessPictureWithTheArrow) {
+  Start({}, &kExample);
+  const std::vector<Step> steps = {Click(kSundayX, kSundayY), Click(kNextX, kNextY)};
+  ExpectSameAsHeadless({}, &kExample, steps, true);
+  // The README's picture of the window, when asked for: the pointer on the Next button.
+  const char* shot = std::getenv("PLX_WINDOW_SCREENSHOT");
+  if (shot != nullptr && *shot != '\0' && !HasFailure()) {
+    MovePointer(kNextX + 6, kNextY + 3);
+    ExpectWindowShows(WithArrow(HeadlessPicture(steps, {}, &kExample), kNextX + 6, kNextY + 3),
+                      "the picture for the README");
+    SavePng(last_, shot);
+  }
+}
+
+TEST_F(WindowBinaryTest, KeyboardWalkShowsTheHeadlessPicture) {
+  // /M: no pointer at all, so the window must be the headless picture exactly.
+  Start({"/M"}, &kExample);
+  ExpectSameAsHeadless(
+      {"/M"}, &kExample,
+      {Key("TAB", "Tab"), Key("SPACE", "space"), Key("TAB", "Tab"), Key("n", "n"),
+       Key("TAB", "Tab"), Key("TAB", "Tab"), Type("7"), Key("ENTER", "Return"), Type("2"),
+       Key("BACKSPACE", "BackSpace"), Type("9"), Key("ENTER", "Return")},
+      false);
+}
+
+TEST_F(WindowBinaryTest, TextScreenMessagesShownBeforeTheForm) {
+  // Without plx.cfg the not-found notice stays 3 seconds on the text screen.
+  Start({}, nullptr);
+  ExpectWindowShows(TextScreen({"Configuration file not found, creating new one."}),
+                    "the not-found notice");
+  MovePointer(kRestX, kRestY);
+  ExpectWindowShows(WithArrow(HeadlessPicture({}, {}, nullptr), kRestX, kRestY), "the empty form");
+}
+
+TEST_F(WindowBinaryTest, FatalMessageShownOnTheTextScreenThenTheWindowCloses) {
+  const std::string cutShort = "D 246,4\r\nWeekly backup\r\n";
+  Start({}, &cutShort);
+  ExpectWindowShows(TextScreen({"Unrecoverable error :  62 "}), "the fatal message");
+  EXPECT_EQ(run_->WaitForExit(), kExitUnrecoverable);
+  EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), cutShort);
+}
+
+TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
+  Start({}, &kExample);
+  MovePointer(kRestX, kRestY);
+  const std::vector<Step> steps = {Click(kSundayX, kSundayY), Click(kSaveX, kSaveY)};
+  for (const Step& step : steps) Perform(step);
+  EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
+
+  TempDir headless;
+  RunOptions options;
+  for (const Step& step : steps) options.script += step.script + "\n";
+  options.config = kExample;
+  const RunResult result = RunPlxCfg(headless, options);
+  ASSERT_EQ(result.status, kExitSaved) << result.err;
+  const std::string written = ReadFileBytes(dir_.File("plx.cfg"));
+  EXPECT_NE(written, kExample);  // Sunday was switched on
+  EXPECT_EQ(written, ReadFileBytes(headless.File("plx.cfg")));
+}
+
+TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<Step> steps;  // an edit in memory first, which must not reach the file
+  };
+  const Case cases[] = {
+      {"mouse loop", {}, {Click(kSundayX, kSundayY)}},
+      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WindowRun run(dir, x_.name(), c.arguments, &kExample);
+    window_ = WaitForWindowOf(x_.name(), run.pid());
+    ASSERT_NE(window_, 0u) << run.Errors();
+    const bool mouse = c.arguments.empty();
+    if (mouse) MovePointer(kRestX, kRestY);
+    WindowImage expected = HeadlessPicture(c.steps, c.arguments, &kExample);
+    if (mouse) expected = WithArrow(expected, c.steps.back().pointerX, c.steps.back().pointerY);
+    for (const Step& step : c.steps) Perform(step);
+    ExpectWindowShows(expected, "the edit");
+    ASSERT_TRUE(client_.RequestClose(window_));
+    EXPECT_EQ(run.WaitForExit(), 130);
+    EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+  }
+}
+
+TEST_F(WindowBinaryTest, WindowIsTheChoiceWithoutATerminalWhenADesktopIsThere) {
+  WindowRun run(dir_, x_.name(), {}, &kExample, /*chooseDisplay=*/true);
+  window_ = WaitForWindowOf(x_.name(), run.pid());
+  ASSERT_NE(window_, 0u) << run.Errors();
+  ASSERT_TRUE(client_.RequestClose(window_));
+  EXPECT_EQ(run.WaitForExit(), 130);
+}
+
+TEST_F(WindowBinaryTest, WithoutADesktopAOneLineErrorAndStatus2) {
+  struct Case {
+    const char* name;
+    bool chooseDisplay;
+  } cases[] = {{"--display=window", false}, {"no display chosen", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WindowRun run(dir, "", {}, &kExample, c.chooseDisplay);
+    EXPECT_EQ(run.WaitForExit(), kExitUsage);
+    const std::string errors = run.Errors();
+    EXPECT_EQ(errors.rfind("plx_cfg: ", 0), 0u) << errors;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // exactly one line
+    EXPECT_NE(errors.find("display"), std::string::npos) << errors;
+    EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
+  }
+}
+
+}  // namespace
+}  // namespace plx::test
