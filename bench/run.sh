@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the editor on this machine and prints a table; each figure is the median of
-# several runs (peak memory: the largest of them).
+# several runs (peak memory: the largest of them). BENCH_RUNS (21) and BENCH_TERMINAL_RUNS
+# (3, each about 20 seconds) set how many.
 #   bench/run.sh [BUILD_DIR]      (default: build; `make bench` builds it first)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,29 +41,29 @@ median() { awk -v name="$1_median" '$1 == name { print $2 " " $3 }' <<<"$store";
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo "plx_cfg on ${cpu:-this machine}, $(nproc) cores, $(date +%Y-%m-%d); median of $runs runs"
 echo
-printf '| %-66s | %12s |\n' "Measure" "Value"
-printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 14))"
-row() { printf '| %-66s | %12s |\n' "$1" "$2"; }
-row "Start-up to the first complete form, 100 sets (process included)" "$startup_ms ms"
+row() { printf '| %-66s | %-36s |\n' "$1" "$2"; }
+row "Measure" "Value"
+printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 38))"
+row "Start-up to the first complete form, 100 sets: the whole process" "$startup_ms ms"
+row "... of which the program's own work (load, screen, form)" "$(median BM_StartUpToTheForm)"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
 megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 row "Peak memory, start-up to the form on 100 sets" "$(megabytes "$startup_kb")"
 row "Peak memory, Next through 100 sets and Save" "$(megabytes "$session_kb")"
 
-# --- the terminal display's figures ---
-# The terminal display's own script under bench/ (idle processor time in the mouse loop
-# and the keyboard walk, bytes written per typed character and per Next) prints its rows
-# here. Every other script in bench/ is taken as one of those.
-found=0
-for script in "$here"/*.sh; do
-  [ "$(basename "$script")" = run.sh ] && continue
-  [ -x "$script" ] || continue
-  found=1
-  "$script" "$build"
-done
-if [ "$found" = 0 ]; then
-  row "Terminal display: idle processor time, bytes per typed character" "not measured"
-  echo
-  echo "CALL POINT: no terminal display script under bench/ yet; its figures are missing."
+# --- the terminal display's figures, from its own script ---
+# bench/terminal_bench.sh prints "label: value" lines (idle processor time in the mouse loop
+# and the keyboard walk, bytes per typed character and per Next); each row here is the run
+# whose first number is the median.
+terminal=$here/terminal_bench.sh
+terminal_runs=${BENCH_TERMINAL_RUNS:-3}
+if [ -x "$terminal" ] && command -v tmux >/dev/null; then
+  for run in $(seq 1 "$terminal_runs"); do
+    "$terminal" "$build" | awk -v run="$run" -F': *' 'NF > 1 { print NR "\t" run "\t" $1 "\t" $2 }'
+  done | sort -t $'\t' -k1,1n -k4,4g | awk -F'\t' -v n="$terminal_runs" '
+    { count[$1]++; if (count[$1] == int((n + 1) / 2)) print $3 "\t" $4 }' |
+    while IFS=$'\t' read -r label value; do row "Terminal: $label" "$value"; done
+else
+  row "Terminal display figures (bench/terminal_bench.sh and tmux needed)" "not measured"
 fi

@@ -1,6 +1,8 @@
-// Loading and saving 100 parameter sets, each with full message lines and path, in a
-// directory on the disk the program would use (TMPDIR, else /tmp). Save includes the flush
-// to disk and the rename that replace plx.cfg, and the normal end after it.
+// The program's own start-up on 100 parameter sets (each with full message lines and path),
+// and loading and saving them, in a directory on the disk the program would use (TMPDIR,
+// else /tmp). The start-up runs from the command handler's start to the mouse loop's first
+// poll, when the form is complete; Save includes the flush to disk and the rename that
+// replace plx.cfg, and the normal end after it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "control/control.h"
+#include "interaction/mouse.h"
 #include "platform/display.h"
 #include "platform/failure.h"
 #include "platform/mouse_driver.h"
@@ -21,13 +25,13 @@
 namespace plx {
 namespace {
 
-// Nothing to show and nobody typing; the clock is virtual so that the pause after Save
-// costs nothing.
+// Nothing to show and nobody at the keyboard or the mouse: the first request for input ends
+// the run. The clock is virtual so that the pause after Save costs nothing.
 class QuietDisplay : public Display {
  public:
   int ReadKey() override { throw ProgramEnd{kExitScriptUsedUp}; }
-  bool PointerPresent() override { return false; }
-  PointerState PollPointer() override { return {}; }
+  bool PointerPresent() override { return true; }
+  PointerState PollPointer() override { throw ProgramEnd{kExitScriptUsedUp}; }
   double SecondsSinceMidnight() override {
     clock_ = (clock_ + 1) % 86'400'000;
     return static_cast<double>(clock_) / 1000.0;
@@ -62,6 +66,20 @@ void Fresh() {
 void WriteConfiguration() {
   std::ofstream(kConfigurationFile, std::ios::binary | std::ios::trunc) << HundredSets();
 }
+
+void BM_StartUpToTheForm(benchmark::State& state) {
+  WriteConfiguration();
+  for (auto _ : state) {
+    Fresh();
+    try {
+      mouseMode = DetectMouse() != 0 ? 1 : 0;
+      StartUnderCommandHandler();
+    } catch (const ProgramEnd&) {
+    }
+  }
+  if (setCount != 100 || !Screen().graphicsMode) state.SkipWithError("no form of 100 sets");
+}
+BENCHMARK(BM_StartUpToTheForm)->Unit(benchmark::kMicrosecond);
 
 void BM_Load100Sets(benchmark::State& state) {
   WriteConfiguration();

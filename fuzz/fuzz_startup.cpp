@@ -6,6 +6,7 @@
 //  - an unrecoverable end with one of the platform's failure codes, plx.cfg untouched.
 // Anything else is a finding: another exception, a second request for input, a crash, a
 // hang or a sanitizer report (the build adds AddressSanitizer and UndefinedBehaviorSanitizer).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,8 +34,12 @@
 namespace plx {
 namespace {
 
+void RemoveWorkDirectory();
+
+// The fuzzer keeps the input that led here.
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "fuzz_startup: %s\n", what.c_str());
+  RemoveWorkDirectory();
   std::abort();
 }
 
@@ -146,16 +151,18 @@ Outcome StartOn(const std::string& config, bool mouse) {
   return outcome;
 }
 
-// The table that the saved file must load into. Only a hand-edited file holds a negative
-// year; one of fewer than four characters is written with zeros before its sign ("0-19"),
-// which reads back as 0.
-std::vector<ParameterSet> Expected(const std::vector<ParameterSet>& loaded) {
-  std::vector<ParameterSet> expected = test::TableAfterSave(loaded, kToday);
-  for (ParameterSet& set : expected) {
-    const int year = set.lastRunYear;
-    if (year < 0 && year > -100) set.lastRunYear = 0;
-  }
-  return expected;
+// Only a hand-edited file holds negative dates. The writer puts a "0" before a month or day
+// below 10 and zeros before a year below 1000, signs and all ("0-3", "0-19"), so such a
+// line leaves the reader's fixed columns and its date and interval read back as something
+// else. Those four fields of such a set are not compared.
+bool DateLeavesItsColumns(const ParameterSet& set) {
+  return set.intervalSchedule == 1 && set.daySchedule == 0 && set.lastRunMonth != 0 &&
+         (set.lastRunMonth < 0 || set.lastRunDay < 0 ||
+          (set.lastRunYear < 0 && set.lastRunYear > -100));
+}
+
+void ForgetDate(ParameterSet& set) {
+  set.lastRunMonth = set.lastRunDay = set.lastRunYear = set.intervalDays = 0;
 }
 
 std::string workDirectory;
@@ -166,12 +173,12 @@ void RemoveWorkDirectory() {
   rmdir(workDirectory.c_str());
 }
 
-// Every run works in a directory of its own, in memory where there is one, so that the
+// Every input is tried in a directory of its own, in memory where there is one, so that the
 // flush of each Save costs nothing.
-void EnterWorkDirectory() {
+void MakeWorkDirectory() {
   for (const char* base : {"/dev/shm", "/tmp"}) {
     std::string pattern = std::string(base) + "/plx_fuzz_XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0) {
+    if (mkdtemp(pattern.data()) != nullptr) {
       workDirectory = pattern;
       std::atexit(RemoveWorkDirectory);
       return;
@@ -180,23 +187,54 @@ void EnterWorkDirectory() {
   Finding("no directory to work in");
 }
 
+// The program looks for plx.cfg in the current directory; the fuzzer's own paths (corpus,
+// artifacts, inputs named on its command line) stay relative to where it was started.
+class InWorkDirectory {
+ public:
+  InWorkDirectory() : before_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (before_ < 0 || chdir(workDirectory.c_str()) != 0) Finding("cannot enter " + workDirectory);
+  }
+  ~InWorkDirectory() {
+    if (fchdir(before_) != 0) Finding("cannot return from " + workDirectory);
+    close(before_);
+  }
+  InWorkDirectory(const InWorkDirectory&) = delete;
+  InWorkDirectory& operator=(const InWorkDirectory&) = delete;
+
+ private:
+  int before_;
+};
+
 }  // namespace
 }  // namespace plx
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plx::EnterWorkDirectory();
+  plx::MakeWorkDirectory();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace plx;
   const std::string config(reinterpret_cast<const char*>(data), size);
+  const InWorkDirectory inWorkDirectory;
   // Both loops' first entries get their share of the inputs.
   if (StartOn(config, size % 2 == 1) == Outcome::kFailed) return 0;
-  const std::vector<std::string> want = test::Described(Expected(formTable));
+  std::vector<ParameterSet> expected = test::TableAfterSave(formTable, kToday);
+  std::vector<bool> dateLeft;
+  for (const ParameterSet& set : formTable) {
+    if (test::HasSchedule(set)) dateLeft.push_back(DateLeavesItsColumns(set));
+  }
   const std::string saved = ReadBytes(kConfigurationFile);
   if (StartOn(saved, false) == Outcome::kFailed) Finding("the file that Save wrote fails to load");
-  const std::vector<std::string> got = test::Described(formTable);
+  std::vector<ParameterSet> read = formTable;
+  for (std::size_t i = 0; i < dateLeft.size() && i < read.size(); ++i) {
+    if (dateLeft[i]) {
+      ForgetDate(expected[i]);
+      ForgetDate(read[i]);
+    }
+  }
+  const std::vector<std::string> want = test::Described(expected);
+  const std::vector<std::string> got = test::Described(read);
   if (got != want) {
     std::string report = "the saved file loads into another table:";
     for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {

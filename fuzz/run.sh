@@ -3,7 +3,7 @@
 # reach by itself, then the fuzzer for a bounded time from the seed corpus.
 #   fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
-build=$(mkdir -p "$1" && cd "$1" && pwd)  # absolute: the target works in a directory of its own
+build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 target=$build/fuzz/fuzz_startup

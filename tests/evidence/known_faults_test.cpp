@@ -50,22 +50,5 @@ TEST(KnownFaults, DISABLED_AnOverlongNumberIsReportedInAShortLine) {
   EXPECT_LT(run.err.size(), 300u);
 }
 
-// A hand-edited negative year above -100 ("-019" in "I 05-06--019,3") is written with zeros
-// before its sign ("0-19"), which the next start reads as the year 0.
-TEST(KnownFaults, DISABLED_ANegativeYearIsSavedAsItWasLoaded) {
-  TempDir dir;
-  RunOptions options;
-  options.arguments = {"/M"};
-  options.config = Record("I 05-06--019,3", "negative year", "C:\\Y");
-  options.script = Script({"key s"});
-  const RunResult run = RunPlxCfg(dir, options);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string saved = ReadFileBytes(dir.File("plx.cfg"));
-  options.config = saved;
-  TempDir again;
-  ASSERT_EQ(RunPlxCfg(again, options).status, 0);
-  EXPECT_EQ(ReadFileBytes(again.File("plx.cfg")), saved);
-}
-
 }  // namespace
 }  // namespace plx::test
