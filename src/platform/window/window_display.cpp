@@ -1,7 +1,9 @@
 // The window display: the screen model in an SDL window, scaled without blur, with the
 // mouse driver's arrow drawn over it, and the window's keys and pointer as the input.
-// Nothing here spins: every wait for input sleeps in SDL_WaitEventTimeout.
+// Nothing here spins: every wait for input sleeps until an event comes or a short time
+// has passed (WaitForEvent).
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "platform/window/pointer_arrow.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/x11_connection.h"
 #include "screen/console_services.h"
 
 namespace plx {
@@ -142,6 +145,7 @@ class WindowDisplay : public Display {
       Shutdown();
       throw UsageError{"plx_cfg: cannot open a window: " + reason};
     }
+    xConnection_ = X11ConnectionOf(window_);
     SDL_SetWindowMinimumSize(window_, kSurfaceWidth, PictureHeightAtScale1(crtAspect_));
     // Over the window the only pointer is the driver's arrow, drawn with the picture.
     SDL_ShowCursor(SDL_DISABLE);
@@ -170,7 +174,7 @@ class WindowDisplay : public Display {
         continue;
       }
       ShowIfChanged();
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(kKeyWaitMs)) != 0) Handle(event);
+      if (WaitForEvent(event, kKeyWaitMs)) Handle(event);
     }
   }
 
@@ -185,7 +189,7 @@ class WindowDisplay : public Display {
     } else if (!DrainUntilButtonsChange()) {
       ShowIfChanged();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) {
+      if (WaitForEvent(event, kPollWaitMs)) {
         Handle(event);
         DrainUntilButtonsChange();
       }
@@ -210,7 +214,7 @@ class WindowDisplay : public Display {
       return;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(kPollWaitMs)) != 0) Handle(event);
+    if (WaitForEvent(event, kPollWaitMs)) Handle(event);
   }
 
   std::string CurrentDate() override { return SystemDate(); }
@@ -230,6 +234,18 @@ class WindowDisplay : public Display {
       Handle(event);
     }
     return any;
+  }
+
+  // The next event, waiting at most `timeout` for one. On X the wait is on the
+  // connection itself: SDL's own wait wakes itself with messages sent over a second
+  // connection, and one of those can reach the server after the window is gone, which
+  // ends the program with an X error at exit instead of its own status.
+  bool WaitForEvent(SDL_Event& event, Uint32 timeout) {
+    if (xConnection_ < 0) return SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+    if (SDL_PollEvent(&event) != 0) return true;
+    pollfd entry{xConnection_, POLLIN, 0};
+    poll(&entry, 1, static_cast<int>(timeout));
+    return SDL_PollEvent(&event) != 0;
   }
 
   // Closing or redrawing the window, out of turn: the other events stay queued.
@@ -402,15 +418,18 @@ class WindowDisplay : public Display {
     }
   }
 
+  // Marks everything gone before telling SDL, so that a second call (from an exit that
+  // an X error forces in the middle of the first) does nothing.
   void Shutdown() {
-    if (window_ != nullptr) {
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    }
-    if (videoStarted_) {
+    SDL_Window* window = window_;
+    const bool videoStarted = videoStarted_;
+    window_ = nullptr;
+    videoStarted_ = false;
+    xConnection_ = -1;
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (videoStarted) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       SDL_Quit();
-      videoStarted_ = false;
     }
   }
 
@@ -418,6 +437,7 @@ class WindowDisplay : public Display {
   bool noMouseDriver_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
+  int xConnection_ = -1;  // the window's X connection, -1 when not on X
   PictureRect place_;
   std::unique_ptr<Picture> picture_;
   std::deque<int> keys_;
