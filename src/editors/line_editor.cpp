@@ -130,8 +130,10 @@ void EditLine(const Int16& row, const Int16& startColumn, const Int16& eraseColo
     } else if (key == kEnterKey) {
       FinishWithEnter(line);
       return;
-    } else if (key != kExtendedKey) {
+    } else if (key != kExtendedKey && key != kLineFeed) {
       // An arrow or function key has no character: taking it would hide a NUL in the line.
+      // A line feed would end the line inside the record when it is saved, and the file
+      // could not be read again.
       Type(line, key);
     }
   }

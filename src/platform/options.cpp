@@ -108,7 +108,7 @@ constexpr Option kOptions[] = {
        if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
        p.options.date = p.value;
      }},
-    {"--no-mouse-driver", nullptr, "headless: no mouse driver answers",
+    {"--no-mouse-driver", nullptr, "no mouse driver answers: the keyboard walk",
      [](Parsing& p) { p.options.noMouseDriver = true; }},
     {"--screen", "FILE", "headless: the screen as text at the end",
      [](Parsing& p) { p.options.screenFile = p.Path(); }},

@@ -20,6 +20,7 @@ inline constexpr int kCursorBar = 179;
 inline constexpr int kExtendedKey = 0;  // arrows, function keys, Home, End, ...: scan code lost
 inline constexpr int kBackspaceKey = 8;
 inline constexpr int kTabKey = 9;
+inline constexpr int kLineFeed = 10;  // never part of a line: it ends one in plx.cfg
 inline constexpr int kEnterKey = 13;
 inline constexpr int kEscapeKey = 27;
 inline constexpr int kSpaceKey = 32;

@@ -145,7 +145,10 @@ Int16 ConvertNumber(const std::string& piece) {
   if (!anyDigit) return 0;
   const long value = negative ? -magnitude : magnitude;
   if (value < -32768 || value > 32767) {
-    Raise(kOverflow, "the number \"" + piece + "\" is outside -32768..32767");
+    // The piece can be as long as the line; the report shows only its start.
+    constexpr std::size_t kShown = 20;
+    const std::string shown = piece.size() > kShown ? piece.substr(0, kShown) + "..." : piece;
+    Raise(kOverflow, "the number \"" + shown + "\" is outside -32768..32767");
   }
   return static_cast<int>(value);
 }

@@ -93,6 +93,8 @@ std::vector<LineCase> LineCases() {
       {"ArrowKeyDropped", m, "", "ab{ARROW}c{TAB}", true, "abc", Padded("abc"), m, 5},
       {"ArrowKeyAsFirstKeyKeepsTheLine", m, Padded("keep"), "{ARROW}{TAB}", true, "keep",
        Padded("keep"), m, 1},
+      // A line feed would split the record when the line is saved.
+      {"LineFeedDropped", m, "", "a\nb{TAB}", true, "ab", Padded("ab"), m, 4},
   };
 }
 
