@@ -151,20 +151,6 @@ Outcome StartOn(const std::string& config, bool mouse) {
   return outcome;
 }
 
-// Only a hand-edited file holds negative dates. The writer puts a "0" before a month or day
-// below 10 and zeros before a year below 1000, signs and all ("0-3", "0-19"), so such a
-// line leaves the reader's fixed columns and its date and interval read back as something
-// else. Those four fields of such a set are not compared.
-bool DateLeavesItsColumns(const ParameterSet& set) {
-  return set.intervalSchedule == 1 && set.daySchedule == 0 && set.lastRunMonth != 0 &&
-         (set.lastRunMonth < 0 || set.lastRunDay < 0 ||
-          (set.lastRunYear < 0 && set.lastRunYear > -100));
-}
-
-void ForgetDate(ParameterSet& set) {
-  set.lastRunMonth = set.lastRunDay = set.lastRunYear = set.intervalDays = 0;
-}
-
 std::string workDirectory;
 
 void RemoveWorkDirectory() {
@@ -220,19 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both loops' first entries get their share of the inputs.
   if (StartOn(config, size % 2 == 1) == Outcome::kFailed) return 0;
   std::vector<ParameterSet> expected = test::TableAfterSave(formTable, kToday);
-  std::vector<bool> dateLeft;
-  for (const ParameterSet& set : formTable) {
-    if (test::HasSchedule(set)) dateLeft.push_back(DateLeavesItsColumns(set));
-  }
   const std::string saved = ReadBytes(kConfigurationFile);
   if (StartOn(saved, false) == Outcome::kFailed) Finding("the file that Save wrote fails to load");
-  std::vector<ParameterSet> read = formTable;
-  for (std::size_t i = 0; i < dateLeft.size() && i < read.size(); ++i) {
-    if (dateLeft[i]) {
-      ForgetDate(expected[i]);
-      ForgetDate(read[i]);
-    }
-  }
+  const std::vector<ParameterSet> read = formTable;
   const std::vector<std::string> want = test::Described(expected);
   const std::vector<std::string> got = test::Described(read);
   if (got != want) {

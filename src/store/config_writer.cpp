@@ -15,18 +15,15 @@ std::string Decimal(const Int16& value) {
   return std::to_string(static_cast<int>(value));
 }
 
-// Month and day: a "0" goes before every value below 10, negative ones included, as on
-// the form.
-std::string TwoDigits(const Int16& value) {
-  return (value < 10 ? "0" : "") + Decimal(value);
-}
-
-// The reader takes the interval from a fixed column after the year, so the year keeps four
-// characters.
-std::string FourDigitYear(const Int16& value) {
-  std::string digits = Decimal(value);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  return digits;
+// The reader takes the month, the day and the year from fixed columns, so each keeps its
+// width: zeros after the sign, as many as it takes ("05", "0000"; a hand-edited -3 stays "-3"
+// and -5 as a year becomes "-005", so they read back as they were).
+std::string FixedWidth(const Int16& value, const std::size_t& width) {
+  const int number = value;
+  const std::string digits = std::to_string(number < 0 ? -number : number);
+  const std::string sign = number < 0 ? "-" : "";
+  const std::size_t used = sign.size() + digits.size();
+  return sign + (used < width ? std::string(width - used, '0') : "") + digits;
 }
 
 std::string ScheduleLine(const ParameterSet& set) {
@@ -40,8 +37,8 @@ std::string ScheduleLine(const ParameterSet& set) {
   // A set that never had a date is saved with the day of the Save as its last run.
   std::string date = CurrentDate();
   if (set.lastRunMonth != 0) {
-    date = TwoDigits(set.lastRunMonth) + "-" + TwoDigits(set.lastRunDay) + "-" +
-           FourDigitYear(set.lastRunYear);
+    date = FixedWidth(set.lastRunMonth, 2) + "-" + FixedWidth(set.lastRunDay, 2) + "-" +
+           FixedWidth(set.lastRunYear, 4);
   }
   return "I " + date + "," + Decimal(set.intervalDays);
 }

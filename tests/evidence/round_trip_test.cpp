@@ -21,11 +21,9 @@ namespace {
 const std::string kToday = "12-22-2026";
 
 // The characters the line editor takes into a text: every key but NUL (an extended key),
-// BACKSPACE, TAB and ENTER. A line feed (10) is left out here: a display can deliver it
-// (the glyph of 10 typed as text), but the file cannot hold it inside a line; see
-// known_faults_test.cpp.
+// BACKSPACE, TAB, ENTER and the line feed, which the file could not hold inside a line.
 bool Typeable(int c) {
-  return c != 0 && c != kBackspaceKey && c != kTabKey && c != kEnterKey && c != '\n';
+  return c != 0 && c != kBackspaceKey && c != kTabKey && c != kEnterKey && c != kLineFeed;
 }
 
 // Random tables whose every value is one the toggles and editors hand back, zeros included.

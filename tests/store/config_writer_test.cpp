@@ -92,8 +92,9 @@ TEST_F(Writer, EachKindOfSetIsWrittenInTheReadersFormat) {
       {"year of three digits", IntervalSet(6, 1, 994, 7), "I 06-01-0994,7"},
       {"no date yet: today", IntervalSet(0, 17, 2001, 30), "I 07-04-1996,30"},
       {"negative interval", IntervalSet(1, 2, 1995, -5), "I 01-02-1995,-5"},
-      // The "0" goes before every month and day below 10, negative ones included.
-      {"negative month and day", IntervalSet(-3, -4, 1994, 7), "I 0-3-0-4-1994,7"},
+      // A hand-edited negative date keeps the fixed columns, so it reads back unchanged.
+      {"negative month and day", IntervalSet(-3, -4, 1994, 7), "I -3--4-1994,7"},
+      {"negative year", IntervalSet(5, 6, -5, 7), "I 05-06--005,7"},
   };
   for (Case& c : cases) {
     Fresh();

@@ -1,6 +1,5 @@
-// Faults found by the tests of this folder and the fuzz target that other parts of the
-// program still have to fix. Each test is what the fix must make pass; it is disabled
-// until then (run them with --gtest_also_run_disabled_tests).
+// What a user types can never break the file's record structure, and a report of a bad
+// number stays one short line, whatever the file holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +11,9 @@ namespace plx::test {
 namespace {
 
 // The glyph of code 10 typed into a message line reaches the line editor as key 10 (the
-// headless and terminal displays map a typed character to its code-page-437 code), and Save
-// writes it as a line end inside the record: the next start reads six lines where there
-// were five and fails with 62, so the user's configuration cannot be loaded any more.
-TEST(KnownFaults, DISABLED_ALineFeedTypedIntoAMessageNeverSplitsTheRecord) {
+// headless and terminal displays map a typed character to its code-page-437 code); kept, Save
+// would write it as a line end inside the record and the next start would fail with 62.
+TEST(TypedAndReported, ALineFeedTypedIntoAMessageNeverSplitsTheRecord) {
   TempDir dir;
   RunOptions options;
   options.config = Records(2);
@@ -33,9 +31,8 @@ TEST(KnownFaults, DISABLED_ALineFeedTypedIntoAMessageNeverSplitsTheRecord) {
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), saved);
 }
 
-// A number too large for 16 bits is reported with the whole piece of the line it came from:
-// a 100 KB number gives a 100 KB line on standard error.
-TEST(KnownFaults, DISABLED_AnOverlongNumberIsReportedInAShortLine) {
+// A number too large for 16 bits is reported by the start of its piece, not the whole of it.
+TEST(TypedAndReported, AnOverlongNumberIsReportedInAShortLine) {
   const std::string config =
       Record("I 01-02-1995," + std::string(100 * 1024, '7'), "too large", "C:\\X");
   TempDir dir;
