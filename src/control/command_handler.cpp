@@ -16,6 +16,15 @@ void Redraw() {
   ShowParameterSet();
 }
 
+// Next past the last set, and Clear of the last one, leave currentSet beyond the table: a
+// zeroed set is added in its place.
+void GrowToCurrentSet() {
+  if (setCount < currentSet) {
+    GrowTable(currentSet);
+    setCount = currentSet;
+  }
+}
+
 // Where the interaction goes on once the handler has done its work.
 enum class Continuation { StartUp, SetUp, Loop };
 
@@ -42,10 +51,7 @@ void CommandHandler(const Int16& code) {
     case NextCommand:
       currentSet += 1;
       if (currentSet > kMaximumSets) currentSet = kMaximumSets;
-      if (setCount < currentSet) {
-        GrowTable(currentSet);
-        setCount = currentSet;
-      }
+      GrowToCurrentSet();
       Redraw();
       return;
     case BackCommand:
@@ -55,10 +61,7 @@ void CommandHandler(const Int16& code) {
       return;
     case ClearCommand:
       RemoveSet(currentSet);
-      if (setCount < currentSet) {
-        GrowTable(currentSet);
-        setCount = currentSet;
-      }
+      GrowToCurrentSet();
       Redraw();
       return;
     case kFileNotFound:
