@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "support/expected_texts.h"
 
 namespace plx::test {
 namespace {
@@ -60,15 +61,6 @@ TEST(ConfigurationFile, HandEditedFileIsSavedInTheWritersFormatAndThenStaysSo) {
   EXPECT_EQ(ReadFileBytes(again.File("plx.cfg")), canonical);
 }
 
-const char* const kNotice[] = {
-    "                       Loading Failure                          ",
-    "                                                                ",
-    "   Maximum number of programs in configuration file exceeded.   ",
-    "     Only the first 100 program parameters will be loaded.      ",
-    "           For additional help see the documentation.           ",
-    "                                                                ",
-};
-
 TEST(ConfigurationFile, MoreThanHundredSetsShowTheNoticeAndKeepTheFirstHundred) {
   struct Case {
     int records;
@@ -80,7 +72,8 @@ TEST(ConfigurationFile, MoreThanHundredSetsShowTheNoticeAndKeepTheFirstHundred) 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), Records(100)) << c.records;
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(Wrote(run.trace, "text", 8 + i, 9, kNotice[i]), c.notice) << c.records << ": " << i;
+      EXPECT_EQ(Wrote(run.trace, "text", 8 + i, 9, kLoadingFailureNotice[i]), c.notice)
+          << c.records << ": " << i;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "store/configuration.h"
 #include "store/program_values.h"
 #include "store/store_fixture.h"
+#include "support/expected_texts.h"
 
 namespace plx {
 namespace {
@@ -176,15 +177,6 @@ std::string Records(int count) {
   return bytes;
 }
 
-const char* const kNotice[] = {
-    "                       Loading Failure                          ",
-    "                                                                ",
-    "   Maximum number of programs in configuration file exceeded.   ",
-    "     Only the first 100 program parameters will be loaded.      ",
-    "           For additional help see the documentation.           ",
-    "                                                                ",
-};
-
 TEST_F(Reader, HundredRecordsLoadWithoutTheNotice) {
   ASSERT_EQ(Load(Records(100)), -1) << detail_;
   EXPECT_EQ(setCount, 100);
@@ -202,7 +194,7 @@ TEST_F(Reader, MoreThanHundredRecordsShowTheNoticeAndKeepTheFirstHundred) {
   EXPECT_EQ(TextOf(parameterSetTable[100].message[1]), Padded("set 100"));
   for (int i = 0; i < 6; ++i) {
     const int row = 8 + i;
-    EXPECT_EQ(test::CellText(row, 9, 64), kNotice[i]) << "row " << row;
+    EXPECT_EQ(test::CellText(row, 9, 64), test::kLoadingFailureNotice[i]) << "row " << row;
     EXPECT_EQ(test::CellText(row, 1, 8), std::string(8, ' '));
     for (int column = 9; column <= 72; ++column) {
       const Cell& cell = Screen().textCells[row - 1][column - 1];
