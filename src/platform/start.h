@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/displays.h"
 #include "platform/failure.h"
 #include "platform/options.h"
 
@@ -15,12 +16,6 @@ namespace plx {
 // report (one line on standard error: code, meaning, detail) and gives 1; a usage error
 // prints its line and gives 2. The display is closed on every one of these ways.
 int RunProgram(int argc, char** argv, void (*mainLine)());
-
-// The displays for people, each in its own library.
-std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options);
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options);
-// Whether a graphical desktop is there to open a window on.
-bool WindowDisplayAvailable();
 
 // The report of an unhandled failure, as printed on standard error.
 std::string FailureReport(const Raised& raised);
