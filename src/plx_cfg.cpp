@@ -43,5 +43,6 @@ void MainLine() {
 }  // namespace plx
 
 int main(int argc, char** argv) {
-  return plx::RunProgram(argc, argv, plx::MainLine);
+  return plx::RunProgram(argc, argv, plx::MainLine,
+                         {plx::CheckConfiguration, plx::ListConfiguration});
 }

@@ -34,4 +34,13 @@ void CommandHandler(const Int16& code);
 // handler's own work is not handed to it again: it leaves for the platform's report.
 [[noreturn]] void StartUnderCommandHandler();
 
+// The reports on a configuration file, without a display, the form or Pause; each prints on
+// standard output and gives the exit status. An empty `file` is plx.cfg in ProgramDirectory.
+// A file that cannot be loaded raises as at start-up.
+// CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
+// own bytes; otherwise one line a difference, in the order of the file, and 4.
+int CheckConfiguration(const std::string& file);
+// ListConfiguration: the sets as a table (`json` false) or as a JSON array; 0.
+int ListConfiguration(const bool& json);
+
 }  // namespace plx
