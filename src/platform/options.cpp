@@ -122,7 +122,7 @@ constexpr Option kOptions[] = {
        }
        p.options.clockStart = std::stod(p.value);
      }},
-    {"--date", "MM-DD-YYYY", "headless: today's date (default: the real one)",
+    {"--date", "MM-DD-YYYY", "headless, --check: today's date (default: the real one)",
      [](Parsing& p) {
        if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
        p.options.date = p.value;
@@ -150,13 +150,13 @@ constexpr Option kOptions[] = {
      }},
     {"--dir", "DIR", "keep plx.cfg in DIR, not beside the program",
      [](Parsing& p) { p.options.directory = Directory(p); }},
-    {"--check", "FILE", "report what Save would change in plx.cfg (or FILE); exit 0 or 4",
+    {"--check", "FILE", "print what Save would change in plx.cfg, or in FILE",
      [](Parsing& p) {
        p.options.check = true;
        p.options.checkFile = p.hasValue ? p.NormalPath() : std::string();
      },
      true},
-    {"--list", "json", "print the parameter sets as a table (or JSON) and exit",
+    {"--list", "json", "print the parameter sets as a table, or as JSON",
      [](Parsing& p) {
        if (p.hasValue && p.value != "json") Usage("--list takes json, not '" + p.value + "'");
        p.options.list = p.hasValue ? "json" : "table";
