@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/mouse_driver.h"
 #include "platform/png_image.h"
 #include "platform/start.h"
 #include "platform/system_clock.h"
@@ -199,7 +198,10 @@ class WindowDisplay : public Display {
     return pointer_;
   }
 
-  void PointerVisibility(bool) override { ShowIfChanged(kRedrawIntervalMs); }
+  void PointerVisibility(bool shown) override {
+    pointerShown_ = shown;
+    ShowIfChanged(kRedrawIntervalMs);
+  }
 
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
 
@@ -330,7 +332,7 @@ class WindowDisplay : public Display {
   // not sooner than that after the last redraw.
   void ShowIfChanged(Uint32 minimumInterval = 0) {
     if (window_ == nullptr) return;
-    const bool shown = MousePointerShown();
+    const bool shown = pointerShown_;
     const bool changed = needsRedraw_ || Screen().version != shownVersion_ ||
                          shown != shownPointer_ ||
                          (shown && (pointer_.x != shownX_ || pointer_.y != shownY_));
@@ -342,7 +344,7 @@ class WindowDisplay : public Display {
   void Redraw() {
     const ScreenModel& screen = Screen();
     RenderPicture(screen, *picture_);
-    const bool shown = MousePointerShown();
+    const bool shown = pointerShown_;
     if (shown) DrawPointerArrow(*picture_, pointer_.x, pointer_.y);
     shownVersion_ = screen.version;
     shownPointer_ = shown;
@@ -446,6 +448,7 @@ class WindowDisplay : public Display {
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
+  bool pointerShown_ = false;  // as the driver last told: a driver starts hidden
   bool shownPointer_ = false;
   int shownX_ = -1;
   int shownY_ = -1;
