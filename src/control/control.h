@@ -4,19 +4,10 @@
 
 #include <string>
 
+#include "control/command_codes.h"
 #include "platform/int16.h"
 
 namespace plx {
-
-inline constexpr int SaveCommand = 255;
-inline constexpr int NextCommand = 254;
-inline constexpr int BackCommand = 253;
-inline constexpr int ClearCommand = 252;
-
-// The form's colours and box height.
-inline constexpr int kFormForeground = 1;
-inline constexpr int kFormBackground = 7;
-inline constexpr int kBoxHeight = 16;
 
 void Pause(const float& seconds);
 std::string ProgramDirectory();
@@ -33,5 +24,8 @@ void CommandHandler(const Int16& code);
 // 53 and at the loop's resume point after Next, Back and Clear. A raise during the
 // handler's own work is not handed to it again: it leaves for the platform's report.
 [[noreturn]] void StartUnderCommandHandler();
+
+// What the raise in the handler's hands said; FatalEnd hands it on with the code.
+extern std::string raisedDetail;
 
 }  // namespace plx
