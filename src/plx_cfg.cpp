@@ -43,5 +43,6 @@ void MainLine() {
 }  // namespace plx
 
 int main(int argc, char** argv) {
+  plx::NameEditedFile(plx::ConfigurationPath);
   return plx::RunProgram(argc, argv, plx::MainLine);
 }

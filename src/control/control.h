@@ -11,6 +11,9 @@ namespace plx {
 
 void Pause(const float& seconds);
 std::string ProgramDirectory();
+// The plx.cfg this run edits, with the program's directory before it; the name alone when
+// that directory cannot be told.
+std::string ConfigurationPath();
 [[noreturn]] void SetUpScreen();
 [[noreturn]] void NormalEnd();
 [[noreturn]] void FatalEnd(const Int16& code);

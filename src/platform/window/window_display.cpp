@@ -21,7 +21,6 @@
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x11_connection.h"
-#include "screen/console_services.h"
 
 namespace plx {
 namespace {
@@ -78,17 +77,6 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// The file the editor works on: plx.cfg beside the program.
-std::string EditedFile() {
-  try {
-    const std::string program = ProgramFilePath();
-    const std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) return program.substr(0, slash + 1) + "plx.cfg";
-  } catch (const Raised&) {
-  }
-  return "plx.cfg";
-}
-
 int ButtonBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
@@ -136,7 +124,8 @@ class WindowDisplay : public Display {
     }
     const int width = kSurfaceWidth * scale;
     const int height = PictureHeightAtScale1(crtAspect_) * scale;
-    const std::string title = "plx_cfg \xE2\x80\x94 " + EditedFile();
+    const std::string file = EditedFile();
+    const std::string title = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
