@@ -77,7 +77,7 @@ bool HasSchedule(const ParameterSet& set) {
 }  // namespace
 
 int CheckConfiguration(const std::string& file) {
-  const std::string name = file.empty() ? ProgramDirectory() + "/" + kConfigurationFile : file;
+  const std::string name = file.empty() ? ConfigurationPath() : file;
   // The editor's reader, without the notice: the 101st record and the rest are reported below.
   ReadConfiguration(name, nullptr);
   const std::string bytes = FileBytes(name);

@@ -138,7 +138,7 @@ void SayOnlyTheFirstHundred() {
 }  // namespace
 
 int ListConfiguration(const bool& json) {
-  ReadConfiguration(ProgramDirectory() + "/" + kConfigurationFile, SayOnlyTheFirstHundred);
+  ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
   if (json) {
     PrintJson();
   } else {

@@ -1,5 +1,7 @@
 #include "control/control.h"
+#include "platform/failure.h"
 #include "screen/console_services.h"
+#include "store/configuration.h"
 
 namespace plx {
 
@@ -13,6 +15,15 @@ std::string ProgramDirectory() {
   // A program in the root directory: the root itself, the one path that keeps its separator.
   if (separator == 0) return "/";
   return program.substr(0, separator);
+}
+
+std::string ConfigurationPath() {
+  try {
+    const std::string directory = ProgramDirectory();
+    return directory + (directory == "/" ? "" : "/") + kConfigurationFile;
+  } catch (const Raised&) {
+    return kConfigurationFile;
+  }
 }
 
 }  // namespace plx

@@ -23,14 +23,6 @@ PlatformOptions optionsInForce;
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // A plain decimal number: digits, optionally a point and more digits.
 bool IsDecimal(std::string_view text) {
   const std::size_t point = text.find('.');
@@ -204,6 +196,14 @@ const PlatformOptions& Options() {
 
 void SetOptions(const PlatformOptions& options) {
   optionsInForce = options;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 std::string UsageText() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace plx {
 
@@ -35,6 +36,9 @@ PlatformOptions ParseOptions(int argc, char** argv);
 // The options in force for this run (set by main, read by the displays and CommandLine).
 const PlatformOptions& Options();
 void SetOptions(const PlatformOptions& options);
+
+// One or more of the digits 0-9 and nothing else: a number as options and scripts take it.
+bool AllDigits(std::string_view text);
 
 // The text of --help.
 std::string UsageText();

@@ -60,6 +60,18 @@ void Finish(int status) {
 
 }  // namespace
 
+namespace {
+std::string (*editedFileOfProgram)() = nullptr;
+}
+
+void NameEditedFile(std::string (*editedFile)()) {
+  editedFileOfProgram = editedFile;
+}
+
+std::string EditedFile() {
+  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
+}
+
 std::string FailureReport(const Raised& raised) {
   std::string report = "plx_cfg: unrecoverable error " + std::to_string(raised.code) + " (" +
                        FailureMeaning(raised.code) + ")";

@@ -30,6 +30,11 @@ std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options);
 // Whether a graphical desktop is there to open a window on.
 bool WindowDisplayAvailable();
 
+// The file the program edits, as a window's title names it. The main program says where
+// it lies; it is asked for when a window opens. Empty while nobody has said.
+void NameEditedFile(std::string (*editedFile)());
+std::string EditedFile();
+
 // The report of an unhandled failure, as printed on standard error.
 std::string FailureReport(const Raised& raised);
 

@@ -2,6 +2,7 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -9,11 +10,6 @@
 namespace plx {
 
 namespace {
-
-// Digits with a leading minus sign for a negative value, no blanks.
-std::string Decimal(const Int16& value) {
-  return std::to_string(static_cast<int>(value));
-}
 
 // The reader takes the month, the day and the year from fixed columns, so each keeps its
 // width: zeros after the sign, as many as it takes ("05", "0000"; a hand-edited -3 stays "-3"
@@ -32,17 +28,14 @@ std::string ScheduleLine(const ParameterSet& set) {
     for (int day = 1; day <= 7; ++day) {
       if (set.dayOn[day] == 1) line += static_cast<char>('0' + day);
     }
-    return line + "," + Decimal(set.lastDayRun);
+    return line + "," + DecimalText(set.lastDayRun);
   }
-  return "I " + LastRunDateText(set) + "," + Decimal(set.intervalDays);
+  return "I " + LastRunDateText(set) + "," + DecimalText(set.intervalDays);
 }
 
 // Only blanks go: any other character, NUL included, is part of the text.
 std::string Trimmed(const Text80& field) {
-  const std::string text = TextOf(field);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return TrimBlanks(TextOf(field));
 }
 
 }  // namespace
