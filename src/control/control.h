@@ -18,6 +18,9 @@ inline constexpr int kFormForeground = 1;
 inline constexpr int kFormBackground = 7;
 inline constexpr int kBoxHeight = 16;
 
+// The time-of-day clock starts again from 0 after this many seconds.
+inline constexpr double kSecondsPerDay = 86400;
+
 void Pause(const float& seconds);
 std::string ProgramDirectory();
 [[noreturn]] void SetUpScreen();
