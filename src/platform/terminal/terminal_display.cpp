@@ -16,9 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -49,20 +49,22 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // Esc alone is taken as Esc after this long without the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
-// A poll of the pointer that finds nothing new waits this long for input.
-constexpr int kPollWaitMs = 10;
+// A poll of the pointer that finds nothing new while a button is held waits this long for
+// input, so that the held button's repeats keep their pace; with no button held it sleeps
+// until input, a resize or a signal comes.
+constexpr int kHeldPollWaitMs = 10;
 // One step of a timed wait.
 constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
 constexpr int kReportRestMs = 50;
-// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
-constexpr std::size_t kKeyBuffer = 4096;
-constexpr std::size_t kPointerBuffer = 256;
 
 const char* const kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char* const kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 const char* const kPixelsOn = "\x1b[?1016h";
 const char* const kPixelsOff = "\x1b[?1016l";
+// Bracketed paste: a paste comes between ESC [ 200 ~ and ESC [ 201 ~, told from typing.
+const char* const kPasteOn = "\x1b[?2004h";
+const char* const kPasteOff = "\x1b[?2004l";
 
 void WriteOut(const std::string& bytes) {
   const char* data = bytes.data();
@@ -205,6 +207,7 @@ class TerminalDisplay : public Display {
   int ReadKey() override;
   bool PointerPresent() override { return pointerPresent_; }
   PointerState PollPointer() override;
+  void PointerVisibility(bool shown) override;
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
   void WaitBriefly() override;
   std::string CurrentDate() override { return SystemDate(); }
@@ -212,11 +215,6 @@ class TerminalDisplay : public Display {
   void Close(int status) override;
 
  private:
-  struct QueuedPointer {
-    PointerState state;
-    bool motion = false;
-  };
-
   // Output.
   void EnterView();
   void LeaveView();
@@ -232,6 +230,8 @@ class TerminalDisplay : public Display {
   bool Pump(int timeoutMs);
   bool ReadAvailable();
   void TakeInput(bool isKeyCode, std::uint32_t value);
+  void EndOfKeys();
+  void QueueKeys(const std::vector<int>& keys);
   std::string ReadReportRest(bool (*done)(int), std::size_t longest);
   void TakeMouseReport(const MouseReport& report);
   void HandleSignals();
@@ -256,9 +256,8 @@ class TerminalDisplay : public Display {
   bool pointerPresent_ = false;
   bool pixelReports_ = false;
   terminal::PointerGeometry geometry_;
-  PointerState pointer_;
-  std::deque<QueuedPointer> pointerQueue_;
-  std::deque<int> keys_;
+  terminal::InputQueue queue_;
+  terminal::KeyDecoder decoder_;
 };
 
 TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
@@ -290,6 +289,8 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   define_key("\x1b[<", terminal::kSgrMouseKey);
   define_key("\x1b[M", terminal::kX10MouseKey);
   define_key("\x1b[?", terminal::kTerminalReplyKey);
+  define_key("\x1b[200~", terminal::kPasteStartKey);
+  define_key("\x1b[201~", terminal::kPasteEndKey);
 
   colours_ = ColoursOf();
   sgr0_ = Capability("sgr0");
@@ -356,6 +357,7 @@ TerminalDisplay::~TerminalDisplay() {
 std::string TerminalDisplay::RestoreBytes(bool viewShown) const {
   std::string bytes;
   if (viewShown) {
+    bytes += kPasteOff;
     if (pixelReports_) {
       bytes += kPixelsOff;
     }
@@ -389,6 +391,7 @@ void TerminalDisplay::EnterView() {
   if (pixelReports_) {
     bytes += kPixelsOn;
   }
+  bytes += kPasteOn;
   terminal::SetEmergencyRestore(RestoreBytes(true));
   WriteOut(bytes);
   viewShown_ = true;
@@ -398,7 +401,7 @@ void TerminalDisplay::EnterView() {
 
 void TerminalDisplay::LeaveView() {
   terminal::SetEmergencyRestore(RestoreBytes(false));
-  std::string bytes;
+  std::string bytes = kPasteOff;
   if (pixelReports_) {
     bytes += kPixelsOff;
   }
@@ -412,8 +415,9 @@ void TerminalDisplay::LeaveView() {
     text_.Restart();
   }
   // Presses and releases in the view have no meaning on the text screen.
-  pointerQueue_.clear();
-  pointer_.buttons = 0;
+  PointerState released = queue_.Latest();
+  released.buttons = 0;
+  queue_.ResetPointer(released);
 }
 
 void TerminalDisplay::DrawView() {
@@ -500,25 +504,27 @@ void TerminalDisplay::Close(int status) {
 // --- input ------------------------------------------------------------------------------
 
 int TerminalDisplay::ReadKey() {
-  while (keys_.empty()) {
+  while (!queue_.HasKey()) {
     Present();
     Pump(-1);
   }
-  const int key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return queue_.TakeKey();
 }
 
 PointerState TerminalDisplay::PollPointer() {
   Present();
-  if (pointerQueue_.empty() && !Pump(0)) {
-    Pump(kPollWaitMs);
+  if (!queue_.HasPointerChange() && !Pump(0)) {
+    Pump(queue_.Latest().buttons != 0 ? kHeldPollWaitMs : -1);
   }
-  if (!pointerQueue_.empty()) {
-    pointer_ = pointerQueue_.front().state;
-    pointerQueue_.pop_front();
+  return queue_.TakePointer();
+}
+
+void TerminalDisplay::PointerVisibility(bool shown) {
+  if (shown) {
+    // What is already here came while the pointer was hidden, too.
+    Pump(0);
+    queue_.ForgetPointerChanges();
   }
-  return pointer_;
 }
 
 void TerminalDisplay::WaitBriefly() {
@@ -550,13 +556,20 @@ bool TerminalDisplay::ReadAvailable() {
   bool any = false;
   wint_t value = 0;
   for (;;) {
-    const int kind = wget_wch(input_, &value);
+    int kind = wget_wch(input_, &value);
+    if (kind == ERR && decoder_.MidSequence()) {
+      // A key's sequence cut between two reads: its rest is on the way.
+      wtimeout(input_, kReportRestMs);
+      kind = wget_wch(input_, &value);
+      nodelay(input_, TRUE);
+    }
     if (kind == ERR) {
       break;
     }
     any = true;
     TakeInput(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value));
   }
+  EndOfKeys();
   return any;
 }
 
@@ -578,6 +591,17 @@ std::string TerminalDisplay::ReadReportRest(bool (*done)(int), std::size_t longe
 }
 
 void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
+  const bool report =
+      isKeyCode && (value == static_cast<std::uint32_t>(terminal::kSgrMouseKey) ||
+                    value == static_cast<std::uint32_t>(terminal::kX10MouseKey) ||
+                    value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey));
+  if (!report) {
+    std::vector<int> keys;
+    decoder_.Take(isKeyCode, value, keys);
+    QueueKeys(keys);
+    return;
+  }
+  EndOfKeys();  // an Esc just before a report was the Esc key
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kSgrMouseKey)) {
     const std::string rest = ReadReportRest([](int c) { return c == 'M' || c == 'm'; }, 32);
     if (const auto report = terminal::ParseSgrReport(rest)) {
@@ -597,18 +621,22 @@ void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey)) {
     // A terminal's answer to a request: up to its final letter, and dropped.
     ReadReportRest([](int c) { return c >= 0x40 && c <= 0x7E; }, 64);
-    return;
   }
-  const auto key = terminal::KeyCharacter(isKeyCode, value);
-  if (!key) {
-    return;
-  }
+}
+
+void TerminalDisplay::EndOfKeys() {
+  std::vector<int> keys;
+  decoder_.EndOfInput(keys);
+  QueueKeys(keys);
+}
+
+void TerminalDisplay::QueueKeys(const std::vector<int>& keys) {
   // Keys typed while the form cannot be seen would edit it blind.
   if (viewShown_ && TooSmall()) {
     return;
   }
-  if (keys_.size() < kKeyBuffer) {
-    keys_.push_back(*key);
+  for (const int key : keys) {
+    queue_.AddKey(key);
   }
 }
 
@@ -616,23 +644,14 @@ void TerminalDisplay::TakeMouseReport(const MouseReport& report) {
   if (!viewShown_) {
     return;
   }
-  const PointerState last = pointerQueue_.empty() ? pointer_ : pointerQueue_.back().state;
-  const PointerState next = terminal::ApplyMouseReport(last, report, geometry_);
+  PointerState next = terminal::ApplyMouseReport(queue_.Latest(), report, geometry_);
   if (TooSmall()) {
     // Nothing of the form is where the pointer is: it counts as released.
-    pointerQueue_.clear();
-    pointer_ = next;
-    pointer_.buttons = 0;
+    next.buttons = 0;
+    queue_.ResetPointer(next);
     return;
   }
-  // Every press and release waits for a poll of its own, so that a quick click is seen
-  // even when both reports come in one read; of a run of moves only the latest matters.
-  const bool motion = next.buttons == last.buttons;
-  if (motion && !pointerQueue_.empty() && pointerQueue_.back().motion) {
-    pointerQueue_.back().state = next;
-  } else if (pointerQueue_.size() < kPointerBuffer) {
-    pointerQueue_.push_back({next, motion});
-  }
+  queue_.AddPointer(next);
 }
 
 void TerminalDisplay::HandleSignals() {
