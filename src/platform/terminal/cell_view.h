@@ -32,7 +32,4 @@ ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column);
 // Every cell of the graphics screen.
 void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out);
 
-// A cell of the text screen: its character and colours as written.
-ShownCell ViewTextCell(const Cell& cell);
-
 }  // namespace plx::terminal
