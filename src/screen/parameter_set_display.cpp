@@ -69,6 +69,7 @@ void ShowParameterSet() {
 
   MoveCursor(kSetNumberPlace.row, kSetNumberPlace.column);
   WriteText(DecimalText(currentSet));
+  ShowSetPosition(currentSet, setCount);
 
   if (set.daySchedule == 1) {
     ShowDaySchedule(set);
