@@ -123,6 +123,7 @@ Outcome StartOn(const std::string& config, bool mouse) {
   WriteBytes(kConfigurationFile, config);
   ResetScreen();
   ResetProgramValues();
+  registerBlock = RegisterBlock{};  // DetectMouse asks with the block the program starts with
   ResetMouseDriver();
   UseDisplay(std::make_unique<FuzzDisplay>());
   Outcome outcome = Outcome::kFailed;

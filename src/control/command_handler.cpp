@@ -3,10 +3,13 @@
 #include "platform/failure.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
+#include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
 namespace plx {
+
+std::string raisedDetail;
 
 namespace {
 
@@ -84,10 +87,8 @@ void StartUnderCommandHandler() {
     } catch (const Raised& raised) {
       // The handler's own work runs here, outside the try: a raise from it is not handed to
       // the handler again but leaves for the platform's report.
-      handlerBusy = true;
       raisedDetail = raised.detail;
       CommandHandler(raised.code);
-      handlerBusy = false;
       continuation = raised.code == kFileNotFound ? Continuation::SetUp : Continuation::Loop;
     }
   }

@@ -1,19 +1,18 @@
 // The weekday of the last run, typed as a three-letter day name and kept as its number:
 // 1 Sunday to 7 Saturday, 0 none. The first letter shows in upper case, the others as
 // typed; the look-up ignores case. There is no erasing: a wrong name is simply retyped.
-#include <array>
+#include <string>
 
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "interaction/check_boxes.h"
 #include "screen/console_services.h"
+#include "screen/form_layout.h"
 
 namespace plx {
 namespace {
 
 constexpr int kWidth = 3;
-constexpr std::array<const char*, 8> kDayNames = {"",    "sun", "mon", "tue",
-                                                  "wed", "thu", "fri", "sat"};
 
 bool IsWeekday(const Int16& value) {
   return value >= 1 && value <= 7;
@@ -33,18 +32,24 @@ std::string LowerCaseText(const std::string& text) {
   return lower;
 }
 
-// The day's number for a name, or 0 when it is none of the seven.
+// The form's name of a weekday, 1 to 7.
+std::string DayName(const Int16& day) {
+  return kDayNameTexts[static_cast<std::size_t>(day)];
+}
+
+// The day's number for a name, or 0 when it is none of the seven; both sides compared in
+// lower case.
 Int16 LookUp(const std::string& name) {
   const std::string lower = LowerCaseText(name);
   for (Int16 day = 1; day <= 7; ++day)
-    if (lower == kDayNames[static_cast<std::size_t>(day)]) return day;
+    if (lower == LowerCaseText(DayName(day))) return day;
   return 0;
 }
 
 }  // namespace
 
 void EditWeekday(const Int16& row, const Int16& column, Int16& value) {
-  std::string name = IsWeekday(value) ? kDayNames[static_cast<std::size_t>(value)] : "";
+  std::string name = IsWeekday(value) ? DayName(value) : "";
   StartWeekday(row, column, value);
   // True when the name was one of the seven; otherwise the field is blanked and the
   // entry starts again, and TAB will then hand back 0.
@@ -69,7 +74,7 @@ void EditWeekday(const Int16& row, const Int16& column, Int16& value) {
         return;
       }
       if (CursorColumn() == column && value > 0) {
-        if (IsWeekday(value)) name = kDayNames[static_cast<std::size_t>(value)];
+        if (IsWeekday(value)) name = DayName(value);
         EraseFieldMark(row, column);
       }
       if (name.size() == kWidth && lookUp()) return;

@@ -10,6 +10,7 @@
 #include "interaction/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen_model.h"
+#include "screen/console_services.h"
 
 namespace plx::test {
 namespace {

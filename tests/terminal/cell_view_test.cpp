@@ -191,20 +191,5 @@ TEST(CellView, ColourZeroShowsAsTheCurrentBackground) {
   EXPECT_EQ(At(1, 1).background, 4);
 }
 
-TEST(CellView, TextScreenCellsKeepTheirColoursAndShowNulAsBlank) {
-  Cell cell;
-  cell.character = 0;
-  cell.foreground = 7;
-  cell.background = 0;
-  EXPECT_EQ(ViewTextCell(cell).glyph, U' ');
-  cell.character = 27;
-  cell.foreground = 15;
-  cell.background = 4;
-  const ShownCell shown = ViewTextCell(cell);
-  EXPECT_EQ(shown.glyph, U'\u2190');
-  EXPECT_EQ(shown.foreground, 15);
-  EXPECT_EQ(shown.background, 4);
-}
-
 }  // namespace
 }  // namespace plx::terminal

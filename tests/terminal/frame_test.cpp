@@ -180,6 +180,13 @@ TEST(TextScreenStream, ControlBytesAndColoursAreShownNeverSent) {
   EXPECT_EQ(bytes.find('\x07'), std::string::npos);
 }
 
+TEST(TextScreenStream, NulShowsAsABlankInTheColoursItWasWrittenIn) {
+  TextScreenStream stream(Plain());
+  CellGrid cells{};
+  Write(cells, 1, 1, std::string("a\0b", 3), 15, 4);
+  EXPECT_EQ(stream.Update(cells, 1, 4), "\x1b[m\x1b[K<15/4>a b\x1b[m\r\x1b[3C");
+}
+
 TEST(TextScreenStream, LaterRowsGoOnLinesBelowAndScrollTheTerminal) {
   TextScreenStream stream(Plain());
   CellGrid cells{};

@@ -295,12 +295,4 @@ void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edg
   }
 }
 
-ShownCell ViewTextCell(const Cell& cell) {
-  ShownCell shown;
-  shown.glyph = IsBlank(cell.character) ? U' ' : Cp437ToUnicode(cell.character);
-  shown.foreground = cell.foreground;
-  shown.background = cell.background;
-  return shown;
-}
-
 }  // namespace plx::terminal

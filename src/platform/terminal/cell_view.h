@@ -39,7 +39,4 @@ ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column,
 void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out,
                         EdgeStyle edges = EdgeStyle::kThinBlocks);
 
-// A cell of the text screen: its character and colours as written.
-ShownCell ViewTextCell(const Cell& cell);
-
 }  // namespace plx::terminal

@@ -7,8 +7,8 @@
 #include <curses.h>
 
 #include "platform/code_page.h"
+#include "platform/console_codes.h"
 #include "platform/screen_model.h"
-#include "screen/console_services.h"
 
 namespace plx::terminal {
 
