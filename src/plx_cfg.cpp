@@ -44,5 +44,6 @@ void MainLine() {
 
 int main(int argc, char** argv) {
   plx::NameEditedFile(plx::ConfigurationPath);
-  return plx::RunProgram(argc, argv, plx::MainLine);
+  return plx::RunProgram(argc, argv, plx::MainLine,
+                         {plx::CheckConfiguration, plx::ListConfiguration});
 }

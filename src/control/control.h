@@ -31,4 +31,13 @@ void CommandHandler(const Int16& code);
 // What the raise in the handler's hands said; FatalEnd hands it on with the code.
 extern std::string raisedDetail;
 
+// The reports on a configuration file, without a display, the form or Pause; each prints on
+// standard output and gives the exit status. An empty `file` is plx.cfg in ProgramDirectory.
+// A file that cannot be loaded raises as at start-up.
+// CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
+// own bytes; otherwise one line a difference, in the order of the file, and 4.
+int CheckConfiguration(const std::string& file);
+// ListConfiguration: the sets as a table (`json` false) or as a JSON array; 0.
+int ListConfiguration(const bool& json);
+
 }  // namespace plx

@@ -6,6 +6,9 @@
 namespace plx {
 
 std::string ProgramDirectory() {
+  // A scheduler whose plx.cfg lives elsewhere names that directory on the command line.
+  const std::string chosen = ChosenDirectory();
+  if (!chosen.empty()) return chosen;
   const std::string program = ProgramFilePath();
   const std::size_t separator = program.rfind('/');
   if (separator == std::string::npos) return {};

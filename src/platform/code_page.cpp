@@ -124,4 +124,21 @@ std::string Cp437ToUtf8(const std::string& text) {
   return out;
 }
 
+std::string Cp437ToPrintableUtf8(const std::string& text) {
+  std::string out;
+  for (char byte : text) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x20 || code == 0x7F) {
+      // A tab or an ESC in a line of output would move the columns or reach the terminal.
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xF];
+    } else {
+      out += Utf8(Cp437ToUnicode(code));
+    }
+  }
+  return out;
+}
+
 }  // namespace plx

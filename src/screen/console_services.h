@@ -42,12 +42,13 @@ Int16 ReadKey();
 // Clock and date.
 double SecondsSinceMidnight();  // 0 <= t < 86400
 void WaitBriefly();             // between clock readings of a timed wait
-std::string CurrentDate();      // "mm-dd-yyyy"
+std::string CurrentDate();      // "mm-dd-yyyy"; also without a display (--check)
 
 // Directories and the command line.
 std::string CurrentDirectory();
 void ChangeDirectory(const std::string& path);
 std::string ProgramFilePath();  // the running program's own file, full path
+std::string ChosenDirectory();  // the directory given with --dir, full path; empty: none
 std::string CommandLine();      // after the program name, leading blanks dropped, a-z upper-cased
 
 // One text file at a time. Writing never destroys the old file: the lines go to a

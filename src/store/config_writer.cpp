@@ -30,13 +30,7 @@ std::string ScheduleLine(const ParameterSet& set) {
     }
     return line + "," + DecimalText(set.lastDayRun);
   }
-  // A set that never had a date is saved with the day of the Save as its last run.
-  std::string date = CurrentDate();
-  if (set.lastRunMonth != 0) {
-    date = FixedWidth(set.lastRunMonth, 2) + "-" + FixedWidth(set.lastRunDay, 2) + "-" +
-           FixedWidth(set.lastRunYear, 4);
-  }
-  return "I " + date + "," + DecimalText(set.intervalDays);
+  return "I " + LastRunDateText(set) + "," + DecimalText(set.intervalDays);
 }
 
 // Only blanks go: any other character, NUL included, is part of the text.
@@ -45,6 +39,18 @@ std::string Trimmed(const Text80& field) {
 }
 
 }  // namespace
+
+std::string LastRunDateText(const ParameterSet& set) {
+  // A set that never had a date is saved with the day of the Save as its last run.
+  if (set.lastRunMonth == 0) return CurrentDate();
+  return FixedWidth(set.lastRunMonth, 2) + "-" + FixedWidth(set.lastRunDay, 2) + "-" +
+         FixedWidth(set.lastRunYear, 4);
+}
+
+std::array<std::string, 5> RecordLines(const ParameterSet& set) {
+  return {ScheduleLine(set), Trimmed(set.message[1]), Trimmed(set.message[2]),
+          Trimmed(set.message[3]), Trimmed(set.path)};
+}
 
 void SaveConfiguration() {
   if (mouseMode == 1) {
@@ -57,11 +63,7 @@ void SaveConfiguration() {
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     if (set.daySchedule == 0 && set.intervalSchedule == 0) continue;
-    WriteLine(ScheduleLine(set));
-    WriteLine(Trimmed(set.message[1]));
-    WriteLine(Trimmed(set.message[2]));
-    WriteLine(Trimmed(set.message[3]));
-    WriteLine(Trimmed(set.path));
+    for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
   CloseFile();
   NormalEnd();
