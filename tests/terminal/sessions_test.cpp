@@ -309,13 +309,21 @@ TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalTypes,
     ::testing::Values(
-        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        // White on light grey would vanish with few colours: bold dark grey or bold black.
+        TerminalType{"SixteenColours",
+                     "TERM=xterm-16color COLORTERM=",
+                     true,
+                     {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[90m", "\x1b[30m"}},
+        TerminalType{"TwoHundredFiftySixColours",
+                     "COLORTERM=",
+                     true,
+                     {"\x1b[38;5;19m", "\x1b[48;5;248m", "\x1b[38;5;240m", "\x1b[38;5;231m"}},
         TerminalType{"DirectColour",
                      "COLORTERM=truecolor",
                      true,
                      {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
         TerminalType{
-            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[30m"}},
         TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -379,18 +387,20 @@ TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
 TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("", 79, 24);
-  ASSERT_TRUE(pane.WaitForText("plx_cfg needs a terminal of 80 x 25; this one is 79 x 24."))
+  ASSERT_TRUE(
+      pane.WaitForText("plx_cfg needs a terminal of at least 80 x 24; this one is 79 x 24."))
       << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitForText("Ctrl-C quits without saving.")) << pane.ScreenText();
   EXPECT_EQ(pane.ScreenText().find("Parameter Set:"), std::string::npos);
   pane.Resize(80, 25);
   ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
   EXPECT_TRUE(pane.WaitForText("alpha"));
   EXPECT_EQ(pane.ScreenText().find("needs a terminal"), std::string::npos);
-  // Larger still: the form stays in the top left corner, redrawn whole.
+  // Larger still: the form centred (2 rows and 10 columns in), redrawn whole.
   pane.Resize(100, 30);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
-    return rows.size() == 30 && ToUtf8(rows[1]).find("Parameter Set:") != std::string::npos &&
-           rows[16].substr(0, 5) == U"alpha";
+    return rows.size() == 30 && rows[3].find(U"Parameter Set:") == 10 + 59 &&
+           rows[18].substr(10, 5) == U"alpha";
   })) << pane.ScreenText();
   pane.Resize(80, 20);
   ASSERT_TRUE(pane.WaitForText("this one is 80 x 20.")) << pane.ScreenText();
