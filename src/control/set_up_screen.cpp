@@ -26,6 +26,7 @@ void SetUpScreen() {
   currentSet = 1;
   MoveCursor(kSetNumberPlace.row, kSetNumberPlace.column);
   WriteText(DecimalText(currentSet));
+  ShowSetPosition(currentSet, setCount);
   if (configFound == 1) ShowParameterSet();
   if (mouseMode == 1) {
     MouseFunction(kResetMouse);

@@ -35,6 +35,10 @@ void DrawLine(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2
 void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
              const Int16& colour);
 
+// Which parameter set of how many the form shows. The surface does not change; a display
+// with room beside the form may say it there.
+void ShowSetPosition(const Int16& set, const Int16& count);
+
 // Keyboard: waits for one key, no echo; an extended key gives 0 alone (the key codes are
 // in platform/console_codes.h).
 Int16 ReadKey();

@@ -65,6 +65,7 @@ void ShowParameterSet() {
 
   MoveCursor(kSetNumberPlace.row, kSetNumberPlace.column);
   WriteText(DecimalText(currentSet));
+  ShowSetPosition(currentSet, setCount);
 
   if (set.daySchedule == 1) {
     ShowDaySchedule(set);
