@@ -43,5 +43,7 @@ void MainLine() {
 }  // namespace plx
 
 int main(int argc, char** argv) {
-  return plx::RunProgram(argc, argv, plx::MainLine);
+  plx::NameEditedFile(plx::ConfigurationPath);
+  return plx::RunProgram(argc, argv, plx::MainLine,
+                         {plx::CheckConfiguration, plx::ListConfiguration});
 }

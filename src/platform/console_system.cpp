@@ -13,6 +13,8 @@
 #include "platform/display.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
+#include "platform/program_file.h"
+#include "platform/system_clock.h"
 #include "platform/text_file.h"
 #include "screen/console_services.h"
 
@@ -34,6 +36,8 @@ void WaitBriefly() {
 }
 
 std::string CurrentDate() {
+  // The reports on plx.cfg run without a display; a date from --date still holds for them.
+  if (!HaveDisplay()) return Options().date.empty() ? SystemDate() : Options().date;
   return CurrentDisplay().CurrentDate();
 }
 
@@ -58,13 +62,11 @@ void ChangeDirectory(const std::string& path) {
 }
 
 std::string ProgramFilePath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length < 0) RaiseFromErrno(errno, "the program's own file (/proc/self/exe)");
-  if (static_cast<std::size_t>(length) >= sizeof path) {
-    RaiseFromErrno(ENAMETOOLONG, "the program's own file (/proc/self/exe)");
-  }
-  return std::string(path, static_cast<std::size_t>(length));
+  return ProgramFile();
+}
+
+std::string ChosenDirectory() {
+  return Options().directory;
 }
 
 std::string CommandLine() {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "screen/console_services.h"
+#include "platform/program_file.h"
 
 namespace plx {
 
@@ -28,7 +28,7 @@ std::string Directory(const std::string& path) {
 std::string ModuleDirectory() {
   const char* named = std::getenv("PLX_CFG_MODULE_DIR");
   if (named != nullptr && *named != '\0') return named;
-  return Directory(ProgramFilePath());
+  return Directory(ProgramFile());
 }
 
 Loaded Load(const std::string& fileName) {

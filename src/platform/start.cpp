@@ -47,7 +47,7 @@ std::string FailureReport(const Raised& raised) {
   return report;
 }
 
-int RunProgram(int argc, char** argv, void (*mainLine)()) {
+int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports) {
   // With a file-size limit, a write must fail with an error instead of killing the program,
   // so that the old file stays and the failure is reported.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -73,9 +73,15 @@ int RunProgram(int argc, char** argv, void (*mainLine)()) {
   std::string message;
   try {
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
-    UseDisplay(MakeDisplay(options));
-    mainLine();
-    message = "plx_cfg: the main line returned, which it never should";
+    if (options.check && reports.check != nullptr) {
+      status = reports.check(options.checkFile);
+    } else if (!options.list.empty() && reports.list != nullptr) {
+      status = reports.list(options.list == "json");
+    } else {
+      UseDisplay(MakeDisplay(options));
+      mainLine();
+      message = "plx_cfg: the main line returned, which it never should";
+    }
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const Raised& raised) {

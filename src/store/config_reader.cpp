@@ -72,7 +72,14 @@ int FirstLineOf(const Int16& record) {
 }  // namespace
 
 void LoadConfiguration() {
-  OpenForReading(kConfigurationFile);
+  ReadConfiguration(kConfigurationFile, ShowLoadingFailureNotice);
+  // A file without records (as a Save with no scheduled set writes) still needs set 1
+  // for the form; it starts like a new configuration but without the not-found message.
+  if (setCount == 0) ResetTable(1);
+}
+
+void ReadConfiguration(const std::string& name, void (*tooMany)()) {
+  OpenForReading(name);
   configFound = 1;
   while (!AtEndOfFile()) {
     const int firstLine = FirstLineOf(setCount + 1);
@@ -83,15 +90,14 @@ void LoadConfiguration() {
       } catch (const Raised& raised) {
         if (raised.code != kInputPastEndOfFile) throw;
         Raise(kInputPastEndOfFile,
-              std::string(kConfigurationFile) + " ends inside the record at line " +
-                  std::to_string(firstLine) + ": line " +
+              name + " ends inside the record at line " + std::to_string(firstLine) + ": line " +
                   std::to_string(firstLine + static_cast<int>(i)) + " is missing");
       }
     }
     setCount += 1;
     if (setCount > kMaximumSets) {
       setCount = kMaximumSets;
-      ShowLoadingFailureNotice();
+      if (tooMany != nullptr) tooMany();
       break;
     }
     GrowTable(setCount);
@@ -100,8 +106,7 @@ void LoadConfiguration() {
       ParseScheduleLine(lines[0], set);
     } catch (const Raised& raised) {
       if (raised.code != kOverflow) throw;
-      Raise(kOverflow, std::string(kConfigurationFile) + " line " + std::to_string(firstLine) +
-                           ": " + raised.detail);
+      Raise(kOverflow, name + " line " + std::to_string(firstLine) + ": " + raised.detail);
     }
     StoreText(set.message[1], lines[1]);
     StoreText(set.message[2], lines[2]);
@@ -109,9 +114,6 @@ void LoadConfiguration() {
     StoreText(set.path, lines[4]);
   }
   CloseFile();
-  // A file without records (as a Save with no scheduled set writes) still needs set 1
-  // for the form; it starts like a new configuration but without the not-found message.
-  if (setCount == 0) ResetTable(1);
 }
 
 Int16 ConvertNumber(const std::string& piece) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -309,13 +311,21 @@ TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalTypes,
     ::testing::Values(
-        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        // White on light grey would vanish with few colours: bold dark grey or bold black.
+        TerminalType{"SixteenColours",
+                     "TERM=xterm-16color COLORTERM=",
+                     true,
+                     {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[90m", "\x1b[30m"}},
+        TerminalType{"TwoHundredFiftySixColours",
+                     "COLORTERM=",
+                     true,
+                     {"\x1b[38;5;19m", "\x1b[48;5;248m", "\x1b[38;5;240m", "\x1b[38;5;231m"}},
         TerminalType{"DirectColour",
                      "COLORTERM=truecolor",
                      true,
                      {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
         TerminalType{
-            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[30m"}},
         TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -379,18 +389,20 @@ TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
 TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("", 79, 24);
-  ASSERT_TRUE(pane.WaitForText("plx_cfg needs a terminal of 80 x 25; this one is 79 x 24."))
+  ASSERT_TRUE(
+      pane.WaitForText("plx_cfg needs a terminal of at least 80 x 24; this one is 79 x 24."))
       << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitForText("Ctrl-C quits without saving.")) << pane.ScreenText();
   EXPECT_EQ(pane.ScreenText().find("Parameter Set:"), std::string::npos);
   pane.Resize(80, 25);
   ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
   EXPECT_TRUE(pane.WaitForText("alpha"));
   EXPECT_EQ(pane.ScreenText().find("needs a terminal"), std::string::npos);
-  // Larger still: the form stays in the top left corner, redrawn whole.
+  // Larger still: the form centred (2 rows and 10 columns in), redrawn whole.
   pane.Resize(100, 30);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
-    return rows.size() == 30 && ToUtf8(rows[1]).find("Parameter Set:") != std::string::npos &&
-           rows[16].substr(0, 5) == U"alpha";
+    return rows.size() == 30 && rows[3].find(U"Parameter Set:") == 10 + 59 &&
+           rows[18].substr(10, 5) == U"alpha";
   })) << pane.ScreenText();
   pane.Resize(80, 20);
   ASSERT_TRUE(pane.WaitForText("this one is 80 x 20.")) << pane.ScreenText();
@@ -487,6 +499,153 @@ INSTANTIATE_TEST_SUITE_P(
                                   Key("ENTER"), Click(12, 72), Click(11, 24), Type("07"),
                                   Click(9, 5), Click(2, 5), Click(14, 72)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- input as a person gives it ---
+
+const std::string kThreeLines = Record("D 1,0", "alpha", "second", "third", "C:\\A.BAT");
+
+// Row `row` (from 1) begins with `text` and holds nothing else.
+bool RowIs(const Rows& rows, int row, const std::u32string& text) {
+  const std::u32string& shown = rows[static_cast<std::size_t>(row - 1)];
+  return shown.substr(0, text.size()) == text &&
+         shown.find_first_not_of(U' ', text.size()) == std::u32string::npos;
+}
+
+// Clicks made while a line is open do not open the lines clicked once it is done, and keys
+// typed with no line open go nowhere.
+TEST_F(TerminalSession, ClicksWhileALineIsOpenAreNotReplayedAfterIt) {
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("second")) << pane.ScreenText();
+  pane.Click(30, 17);
+  pane.Type("abc");
+  ASSERT_TRUE(pane.WaitForText("abc")) << pane.ScreenText();
+  pane.Click(30, 19);  // line 2, while line 1 is open
+  pane.Type("def");
+  ASSERT_TRUE(pane.WaitForText("abcdef")) << pane.ScreenText();
+  pane.Click(30, 24);  // the path
+  pane.Type("ghi");
+  ASSERT_TRUE(pane.WaitForText("abcdefghi")) << pane.ScreenText();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return RowIs(rows, 17, U"abcdefghi"); }))
+      << pane.ScreenText();
+  pane.Type("X");  // no line is open: ignored
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(72, 8);  // Save
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 1,0", "abcdefghi", "second", "third", "C:\\A.BAT"));
+}
+
+TEST_F(TerminalSession, DigitsTypedWithNoFieldOpenNeverReachTheFieldOpenedNext) {
+  WriteConfig(Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("beta")) << pane.ScreenText();
+  pane.Type("12");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(23, 11);  // the month
+  pane.Type("07");
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[10].substr(22, 2) == U"07"; }))
+      << pane.ScreenText();
+  pane.Type("34");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(17, 13);  // the interval
+  pane.Type("9");
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[12].substr(17, 3) == U"  9"; }))
+      << pane.ScreenText();
+  pane.Click(72, 8);
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("I 07-02-1999,9", "beta", "", "", "C:\\B.BAT"));
+}
+
+// Bracketed paste tells a pasted line break from a typed one: in the keyboard walk too,
+// where typed keys after ENTER go on into the next line, the rest of the paste does not.
+TEST_F(TerminalSession, APasteGoesIntoTheOpenLineOnlyAndItsLineBreakEndsIt) {
+  const std::string config = Record("D 1,0", "alpha", "two", "three", "C:\\A.BAT");
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    WriteConfig(config);
+    std::filesystem::remove(dir_.File("run/status"));
+    TmuxSession& pane = Start(mouse ? "" : "/M");
+    ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+    ASSERT_TRUE(pane.WaitForText("three")) << pane.ScreenText();
+    if (mouse) {
+      pane.Click(30, 17);
+    } else {
+      // Past the seven day boxes to the last day run, then on to message line 1.
+      pane.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+      pane.Type("wed");
+      ASSERT_TRUE(pane.WaitForText("Wed")) << pane.ScreenText();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.Paste("first\nsecond");
+    ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return RowIs(rows, 17, U"first"); }))
+        << pane.ScreenText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (mouse) {
+      pane.Click(72, 8);
+    } else {
+      pane.Keys({"Tab", "Tab", "Tab"});  // line 2, line 3 and the path as they are
+      pane.Type("s");
+    }
+    ASSERT_EQ(Status(), 0) << pane.ScreenText();
+    EXPECT_EQ(Config(), Record(mouse ? "D 1,0" : "D 1,4", "first", "two", "three", "C:\\A.BAT"));
+    ExpectTerminalRestored();
+  }
+}
+
+// Alt combinations come as ESC and the key; they are one extended key, which a text line
+// does not take. Esc alone is the character 27, shown as its glyph.
+TEST_F(TerminalSession, AltCombinationsTypeNothingIntoALine) {
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // tmux key names, between "ab" and "c"
+    std::u32string shown;           // line 1 before the "c"
+  } cases[] = {
+      {"Alt-x", {"M-x"}, U"ab"},
+      {"Alt-Enter", {"M-Enter"}, U"ab"},
+      {"Alt-Up", {"M-Up"}, U"ab"},
+      {"Esc alone", {"Escape"}, U"ab\u2190"},
+  };
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("second")) << pane.ScreenText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane.Click(30, 17);
+    pane.Type("ab");
+    ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[16].substr(0, 2) == U"ab"; }))
+        << pane.ScreenText();
+    pane.Keys(c.keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.Type("c");
+    const std::u32string line = c.shown + U"c";
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+      return rows[16].substr(0, line.size() + 1) == line + U"\u2502";
+    })) << pane.ScreenText();
+    pane.Keys({"Enter"});
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) { return RowIs(rows, 17, line); }))
+        << pane.ScreenText();
+  }
+}
+
+TEST_F(TerminalSession, AQuickClickTogglesACheckBoxOnce) {
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Click(19, 4);  // press and release in one write
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }))
+      << pane.ScreenText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(pane.Screen()[3][18], U'\u221A');
+  pane.Click(72, 8);
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 12,0", "alpha", "second", "third", "C:\\A.BAT"));
+}
 
 }  // namespace
 }  // namespace plx::test
