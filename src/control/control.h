@@ -9,6 +9,9 @@
 
 namespace plx {
 
+// The time-of-day clock starts again from 0 after this many seconds.
+inline constexpr double kSecondsPerDay = 86400;
+
 void Pause(const float& seconds);
 std::string ProgramDirectory();
 // The plx.cfg this run edits, with the program's directory before it; the name alone when

@@ -135,6 +135,10 @@ const WalkCase kWalkCases[] = {
     {"BothOnIntervalKeptAfterTheDayGoesOff", S::Both, nullptr, " \t\t", "Month"},
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class WalkStops : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkStops, FocusIsWhereTheKeysLead) {

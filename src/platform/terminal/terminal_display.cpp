@@ -16,8 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <string>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -52,29 +52,32 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // Esc alone is taken as Esc after this long without the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
-// A poll of the pointer that finds nothing new waits this long for input.
-constexpr int kPollWaitMs = 10;
+// A poll of the pointer that finds nothing new while a button is held waits this long for
+// input, so that the held button's repeats keep their pace; with no button held it sleeps
+// until input, a resize or a signal comes. (gpm's events come on a socket ncurses keeps to
+// itself: with gpm's mouse the poll always waits this long at most.)
+constexpr int kHeldPollWaitMs = 10;
 // One step of a timed wait.
 constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
 constexpr int kReportRestMs = 50;
 // How long a terminal known to answer mode requests is given to do so.
 constexpr int kModeAnswerMs = 300;
-// Keys left unread this long while the pointer is polled bring up the hint to restart
-// with /M, where the terminal cannot tell whether it reports the mouse.
+// Keys still typed this long after the first one the mouse loop ignored bring up the hint
+// to restart with /M, where the terminal cannot tell whether it reports the mouse.
 constexpr std::chrono::milliseconds kUnreadKeyHint{1500};
 // Private modes: mouse presses and releases, SGR reports, SGR reports in pixels.
 constexpr int kMouseButtonsMode = 1000;
 constexpr int kSgrMouseMode = 1006;
 constexpr int kPixelMouseMode = 1016;
-// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
-constexpr std::size_t kKeyBuffer = 4096;
-constexpr std::size_t kPointerBuffer = 256;
 
 const char* const kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char* const kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 const char* const kPixelsOn = "\x1b[?1016h";
 const char* const kPixelsOff = "\x1b[?1016l";
+// Bracketed paste: a paste comes between ESC [ 200 ~ and ESC [ 201 ~, told from typing.
+const char* const kPasteOn = "\x1b[?2004h";
+const char* const kPasteOff = "\x1b[?2004l";
 
 void WriteOut(const std::string& bytes) {
   const char* data = bytes.data();
@@ -117,6 +120,7 @@ class TerminalDisplay : public Display {
   int ReadKey() override;
   bool PointerPresent() override;
   PointerState PollPointer() override;
+  void PointerVisibility(bool shown) override;
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
   void WaitBriefly() override;
   std::string CurrentDate() override { return SystemDate(); }
@@ -124,11 +128,6 @@ class TerminalDisplay : public Display {
   void Close(int status) override;
 
  private:
-  struct QueuedPointer {
-    PointerState state;
-    bool motion = false;
-  };
-
   // Start-up, in this order.
   void OpenTerminal();
   void DescribeTerminal();
@@ -157,10 +156,12 @@ class TerminalDisplay : public Display {
   bool Pump(int timeoutMs);
   bool ReadAvailable();
   void TakeInput(bool isKeyCode, std::uint32_t value);
+  void EndOfKeys();
+  void QueueKeys(const std::vector<int>& keys);
   std::string ReadReportRest(bool (*done)(int), std::size_t longest);
   void TakeMouseReport(MouseReport report);
   void TakeGpmEvent();
-  void NoteUnreadKeys();
+  void NoteIgnoredKeys(bool ignored);
   void HandleSignals();
   void Resize();
   void Suspend();
@@ -189,12 +190,12 @@ class TerminalDisplay : public Display {
   bool xtermReports_ = false;    // reports are switched on with the view (else gpm's)
   bool mouseUncertain_ = false;  // the terminal could not say whether it reports the mouse
   bool hintShown_ = false;
-  std::chrono::steady_clock::time_point oldestKeyAt_;
+  bool keysIgnored_ = false;  // since the pointer last moved
+  std::chrono::steady_clock::time_point firstIgnoredAt_;
   bool pixelReports_ = false;
   terminal::PointerGeometry geometry_;
-  PointerState pointer_;
-  std::deque<QueuedPointer> pointerQueue_;
-  std::deque<int> keys_;
+  terminal::InputQueue queue_;
+  terminal::KeyDecoder decoder_;
 };
 
 TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
@@ -240,6 +241,8 @@ void TerminalDisplay::OpenTerminal() {
   define_key("\x1b[<", terminal::kSgrMouseKey);
   define_key("\x1b[M", terminal::kX10MouseKey);
   define_key("\x1b[?", terminal::kTerminalReplyKey);
+  define_key("\x1b[200~", terminal::kPasteStartKey);
+  define_key("\x1b[201~", terminal::kPasteEndKey);
 }
 
 void TerminalDisplay::DescribeTerminal() {
@@ -362,6 +365,7 @@ TerminalDisplay::~TerminalDisplay() {
 std::string TerminalDisplay::RestoreBytes(bool viewShown) const {
   std::string bytes;
   if (viewShown) {
+    bytes += kPasteOff;
     if (pixelReports_) {
       bytes += kPixelsOff;
     }
@@ -395,6 +399,7 @@ void TerminalDisplay::EnterView() {
   if (pixelReports_) {
     bytes += kPixelsOn;
   }
+  bytes += kPasteOn;
   terminal::SetEmergencyRestore(RestoreBytes(true));
   WriteOut(bytes);
   viewShown_ = true;
@@ -404,7 +409,7 @@ void TerminalDisplay::EnterView() {
 
 void TerminalDisplay::LeaveView() {
   terminal::SetEmergencyRestore(RestoreBytes(false));
-  std::string bytes;
+  std::string bytes = kPasteOff;
   if (pixelReports_) {
     bytes += kPixelsOff;
   }
@@ -418,8 +423,9 @@ void TerminalDisplay::LeaveView() {
     text_.Restart();
   }
   // Presses and releases in the view have no meaning on the text screen.
-  pointerQueue_.clear();
-  pointer_.buttons = 0;
+  PointerState released = queue_.Latest();
+  released.buttons = 0;
+  queue_.ResetPointer(released);
 }
 
 void TerminalDisplay::DrawView() {
@@ -543,39 +549,48 @@ void TerminalDisplay::Close(int status) {
 // --- input ------------------------------------------------------------------------------
 
 int TerminalDisplay::ReadKey() {
-  while (keys_.empty()) {
+  while (!queue_.HasKey()) {
     Present();
     Pump(-1);
   }
-  const int key = keys_.front();
-  keys_.pop_front();
-  oldestKeyAt_ = std::chrono::steady_clock::now();
-  return key;
+  keysIgnored_ = false;
+  return queue_.TakeKey();
 }
 
 PointerState TerminalDisplay::PollPointer() {
   Present();
-  if (pointerQueue_.empty() && !Pump(0)) {
-    Pump(kPollWaitMs);
+  if (!queue_.HasPointerChange() && !Pump(0)) {
+    const bool sleep = queue_.Latest().buttons == 0 && xtermReports_;
+    Pump(sleep ? -1 : kHeldPollWaitMs);
   }
-  if (!pointerQueue_.empty()) {
-    pointer_ = pointerQueue_.front().state;
-    pointerQueue_.pop_front();
-  }
-  NoteUnreadKeys();
-  return pointer_;
+  const bool keysWaited = queue_.HasKey();
+  const PointerState pointer = queue_.TakePointer();
+  NoteIgnoredKeys(keysWaited && !queue_.HasKey());
+  return pointer;
 }
 
-// Keys wait while the pointer is polled: the mouse loop, which reads no keys, is running.
+// Keys that come while the pointer is polled are ignored: the mouse loop reads none.
 // Where the terminal could not say whether it reports the mouse, a person may be pressing
 // keys because it does not.
-void TerminalDisplay::NoteUnreadKeys() {
-  if (!mouseUncertain_ || hintShown_ || keys_.empty() || !viewShown_) {
+void TerminalDisplay::NoteIgnoredKeys(bool ignored) {
+  if (!ignored || !mouseUncertain_ || hintShown_ || !viewShown_) {
     return;
   }
-  if (std::chrono::steady_clock::now() - oldestKeyAt_ >= kUnreadKeyHint) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!keysIgnored_) {
+    keysIgnored_ = true;
+    firstIgnoredAt_ = now;
+  } else if (now - firstIgnoredAt_ >= kUnreadKeyHint) {
     hintShown_ = true;
     redraw_ = true;
+  }
+}
+
+void TerminalDisplay::PointerVisibility(bool shown) {
+  if (shown) {
+    // What is already here came while the pointer was hidden, too.
+    Pump(0);
+    queue_.ForgetPointerChanges();
   }
 }
 
@@ -608,13 +623,20 @@ bool TerminalDisplay::ReadAvailable() {
   bool any = false;
   wint_t value = 0;
   for (;;) {
-    const int kind = wget_wch(input_, &value);
+    int kind = wget_wch(input_, &value);
+    if (kind == ERR && decoder_.MidSequence()) {
+      // A key's sequence cut between two reads: its rest is on the way.
+      wtimeout(input_, kReportRestMs);
+      kind = wget_wch(input_, &value);
+      nodelay(input_, TRUE);
+    }
     if (kind == ERR) {
       break;
     }
     any = true;
     TakeInput(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value));
   }
+  EndOfKeys();
   return any;
 }
 
@@ -636,6 +658,18 @@ std::string TerminalDisplay::ReadReportRest(bool (*done)(int), std::size_t longe
 }
 
 void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
+  const bool report =
+      isKeyCode && (value == static_cast<std::uint32_t>(terminal::kSgrMouseKey) ||
+                    value == static_cast<std::uint32_t>(terminal::kX10MouseKey) ||
+                    value == static_cast<std::uint32_t>(KEY_MOUSE) ||
+                    value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey));
+  if (!report) {
+    std::vector<int> keys;
+    decoder_.Take(isKeyCode, value, keys);
+    QueueKeys(keys);
+    return;
+  }
+  EndOfKeys();  // an Esc just before a report was the Esc key
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kSgrMouseKey)) {
     const std::string rest = ReadReportRest([](int c) { return c == 'M' || c == 'm'; }, 32);
     if (const auto report = terminal::ParseSgrReport(rest)) {
@@ -659,21 +693,22 @@ void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey)) {
     // A terminal's answer to a request: up to its final letter, and dropped.
     ReadReportRest([](int c) { return c >= 0x40 && c <= 0x7E; }, 64);
-    return;
   }
-  const auto key = terminal::KeyCharacter(isKeyCode, value);
-  if (!key) {
-    return;
-  }
+}
+
+void TerminalDisplay::EndOfKeys() {
+  std::vector<int> keys;
+  decoder_.EndOfInput(keys);
+  QueueKeys(keys);
+}
+
+void TerminalDisplay::QueueKeys(const std::vector<int>& keys) {
   // Keys typed while the form cannot be seen would edit it blind.
   if (viewShown_ && TooSmall()) {
     return;
   }
-  if (keys_.size() < kKeyBuffer) {
-    if (keys_.empty()) {
-      oldestKeyAt_ = std::chrono::steady_clock::now();
-    }
-    keys_.push_back(*key);
+  for (const int key : keys) {
+    queue_.AddKey(key);
   }
 }
 
@@ -703,7 +738,7 @@ void TerminalDisplay::TakeGpmEvent() {
   }
   if (!any) {
     // A move: with the buttons held as they are.
-    const int held = pointerQueue_.empty() ? pointer_.buttons : pointerQueue_.back().state.buttons;
+    const int held = queue_.Latest().buttons;
     report.code = 32 + ((held & 1) != 0 ? 0 : (held & 4) != 0 ? 1 : (held & 2) != 0 ? 2 : 3);
     TakeMouseReport(report);
   }
@@ -715,6 +750,7 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
   }
   // A report came: the terminal does report the mouse, and whoever pressed keys has one.
   mouseUncertain_ = false;
+  keysIgnored_ = false;
   if (hintShown_) {
     hintShown_ = false;
     redraw_ = true;
@@ -731,23 +767,14 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
     // A press beside the form would land on whatever is at its edge.
     return;
   }
-  const PointerState last = pointerQueue_.empty() ? pointer_ : pointerQueue_.back().state;
-  const PointerState next = terminal::ApplyMouseReport(last, report, geometry_);
+  PointerState next = terminal::ApplyMouseReport(queue_.Latest(), report, geometry_);
   if (TooSmall()) {
     // Nothing of the form is where the pointer is: it counts as released.
-    pointerQueue_.clear();
-    pointer_ = next;
-    pointer_.buttons = 0;
+    next.buttons = 0;
+    queue_.ResetPointer(next);
     return;
   }
-  // Every press and release waits for a poll of its own, so that a quick click is seen
-  // even when both reports come in one read; of a run of moves only the latest matters.
-  const bool motion = next.buttons == last.buttons;
-  if (motion && !pointerQueue_.empty() && pointerQueue_.back().motion) {
-    pointerQueue_.back().state = next;
-  } else if (pointerQueue_.size() < kPointerBuffer) {
-    pointerQueue_.push_back({next, motion});
-  }
+  queue_.AddPointer(next);
 }
 
 void TerminalDisplay::HandleSignals() {
