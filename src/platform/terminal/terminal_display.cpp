@@ -748,7 +748,8 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
   if (!viewShown_) {
     return;
   }
-  // The pointer moved: whoever pressed keys has a mouse after all.
+  // A report came: the terminal does report the mouse, and whoever pressed keys has one.
+  mouseUncertain_ = false;
   keysIgnored_ = false;
   if (hintShown_) {
     hintShown_ = false;
