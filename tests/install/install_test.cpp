@@ -97,14 +97,31 @@ TEST_F(Installed, RunsThroughTheBinLinkOnThePlxCfgOfItsLibDirectory) {
 TEST_F(Installed, FindsItsWindowModuleBesideItself) {
   // Without a desktop the module, once loaded, says so; a module not found would be reported
   // as such instead.
-  const RunResult run =
-      RunCommand(Prefix(), "env",
-                 {"-u", "PLX_CFG_MODULE_DIR", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                  At("bin/plx_cfg"), "--display=window"});
+  const RunResult run = RunCommand(Prefix(), "env",
+                                   {"-u", "PLX_CFG_MODULE_DIR", "-u", "DISPLAY", "-u",
+                                    "WAYLAND_DISPLAY", At("bin/plx_cfg"), "--display=window"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "plx_cfg: no graphical display to open a window on (DISPLAY is not set); use "
             "--display=terminal\n");
+}
+
+// A build of the program alone must not look for the test libraries at all: with them
+// forbidden, configuring succeeds (and with the tests asked for, it must fail, or the check
+// proves nothing).
+TEST(BuildWithoutTests, ConfiguresWithoutGoogleTestAndGoogleBenchmark) {
+  struct Case {
+    const char* testing;
+    int status;
+  } cases[] = {{"-DBUILD_TESTING=OFF", 0}, {"-DBUILD_TESTING=ON", 1}};
+  for (const Case& c : cases) {
+    TempDir build;
+    const RunResult run = RunCommand(
+        build.path(), "cmake",
+        {"-S", PLX_SOURCE_DIR, "-B", build.path(), c.testing,
+         "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"});
+    EXPECT_EQ(run.status, c.status) << c.testing << run.out << run.err;
+  }
 }
 
 }  // namespace
