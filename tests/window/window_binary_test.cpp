@@ -385,11 +385,12 @@ TEST_F(WindowBinaryTest, WithoutADesktopAOneLineErrorAndStatus2) {
 TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld) {
   constexpr int kClearX = 577, kClearY = 188;
   const std::string five = Records(5);
+  // No --sync: the pointer may be there already, and xdotool would wait for it to move.
   const auto press = [](int x, int y, const char* seconds) {
     return std::vector<std::string>{
-        "mousemove",       "--sync",    "--window", "WINDOW", std::to_string(x),
-        std::to_string(y), "mousedown", "1",        "sleep",  seconds,
-        "mouseup",         "1",         "sleep",    "0.2"};
+        "mousemove", "--window", "WINDOW", std::to_string(x), std::to_string(y),
+        "mousedown", "1",        "sleep",  seconds,           "mouseup",
+        "1",         "sleep",    "0.2"};
   };
   const struct {
     const char* what;
