@@ -3,14 +3,11 @@
 // then is anything printed, so that a terminal is back to normal when the line appears.
 #include "platform/start.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "platform/failure.h"
-#include "platform/headless_display.h"
 #include "platform/text_file.h"
 #include "platform/trace.h"
 
@@ -18,25 +15,8 @@ namespace plx {
 
 namespace {
 
-constexpr const char* kVersion = "plx_cfg 1.0.0";
-
-std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
-  std::string chosen = options.display;
-  if (chosen.empty()) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-      chosen = "terminal";
-    } else if (WindowDisplayAvailable()) {
-      chosen = "window";
-    } else {
-      throw UsageError{
-          "plx_cfg: not started in a terminal and no window can be opened; choose a display "
-          "with --display=terminal|window|headless"};
-    }
-  }
-  if (chosen == "headless") return MakeHeadlessDisplay(options);
-  if (chosen == "window") return MakeWindowDisplay(options);
-  return MakeTerminalDisplay(options);
-}
+// From the project's version in CMakeLists.txt.
+constexpr const char* kVersion = "plx_cfg " PLX_VERSION;
 
 void PrintLine(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -59,18 +39,6 @@ void Finish(int status) {
 }
 
 }  // namespace
-
-namespace {
-std::string (*editedFileOfProgram)() = nullptr;
-}
-
-void NameEditedFile(std::string (*editedFile)()) {
-  editedFileOfProgram = editedFile;
-}
-
-std::string EditedFile() {
-  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
-}
 
 std::string FailureReport(const Raised& raised) {
   std::string report = "plx_cfg: unrecoverable error " + std::to_string(raised.code) + " (" +

@@ -24,7 +24,7 @@
 
 #include "platform/failure.h"
 #include "platform/screen_model.h"
-#include "platform/start.h"
+#include "platform/terminal/terminal_display.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -748,7 +748,8 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
   if (!viewShown_) {
     return;
   }
-  // The pointer moved: whoever pressed keys has a mouse after all.
+  // A report came: the terminal does report the mouse, and whoever pressed keys has one.
+  mouseUncertain_ = false;
   keysIgnored_ = false;
   if (hintShown_) {
     hintShown_ = false;

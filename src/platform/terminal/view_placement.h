@@ -30,6 +30,6 @@ std::vector<std::string> SizeNotice(int rows, int columns);
 // Shown, in place of the status line or over the form's last row, when keys wait unread
 // while the pointer is polled, in a terminal that cannot tell whether it reports the mouse.
 inline constexpr const char* kNoMouseHint =
-    "Keys do nothing here without a mouse: restart with /M. Ctrl-C quits without saving.";
+    "No mouse here? Restart with /M for the keyboard. Ctrl-C quits without saving.";
 
 }  // namespace plx::terminal
