@@ -7,6 +7,7 @@
 #include "interaction/mouse.h"
 #include "platform/start.h"
 #include "screen/console_services.h"
+#include "store/configuration.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -36,6 +37,8 @@ void MainLine() {
   // Before the handler is in force: a directory that cannot be made current ends the
   // program with the platform's report.
   ChangeDirectory(ProgramDirectory());
+  // Still before the handler: a second editor on the file ends here, touching nothing.
+  LockForEditing(kConfigurationFile);
   StartUnderCommandHandler();  // then LoadConfiguration and SetUpScreen under it
 }
 

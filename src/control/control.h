@@ -21,6 +21,9 @@ inline constexpr int kBoxHeight = 16;
 void Pause(const float& seconds);
 std::string ProgramDirectory();
 [[noreturn]] void SetUpScreen();
+// On the start-up text screen, after its other messages: a line with a one-second pause
+// when Save could not write plx.cfg, or no editor lock could be taken; nothing otherwise.
+void WarnBeforeEditing();
 [[noreturn]] void NormalEnd();
 [[noreturn]] void FatalEnd(const Int16& code);
 // Acts on a raised code: Save ends the program, Next, Back and Clear change the table and

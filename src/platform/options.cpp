@@ -10,12 +10,17 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/safe_replace.h"
+#include "screen/console_services.h"
 
 namespace plx {
 
 namespace {
 
 PlatformOptions optionsInForce;
+
+// The file the editor edits, in the program's directory.
+constexpr const char* kEditedFile = "plx.cfg";
 
 [[noreturn]] void Usage(const std::string& message) {
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
@@ -131,6 +136,20 @@ constexpr Option kOptions[] = {
      }},
 };
 
+// The files of the end must never be plx.cfg itself or the files the editor keeps beside it.
+void RefuseTheEditedFile(const PlatformOptions& options) {
+  const std::string directory = DirectoryOf(ProgramFilePath());
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
+                                                                {"--screen", &options.screenFile},
+                                                                {"--png", &options.pngFile}};
+  for (const auto& [name, path] : outputs) {
+    if (!path->empty() && BelongsToEditedFile(*path, directory, kEditedFile)) {
+      Usage(std::string(name) + " must not name " + kEditedFile +
+            " or a file of its own beside it: " + *path);
+    }
+  }
+}
+
 }  // namespace
 
 PlatformOptions ParseOptions(int argc, char** argv) {
@@ -160,6 +179,7 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     }
     found->apply(parsing);
   }
+  RefuseTheEditedFile(options);
   return options;
 }
 

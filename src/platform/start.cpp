@@ -38,8 +38,9 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   return MakeTerminalDisplay(options);
 }
 
+// Every line on standard error may carry bytes of plx.cfg or of a script.
 void PrintLine(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", Escaped(line).c_str());
 }
 
 // One way out: the file, the display, the trace, in that order.
@@ -98,6 +99,8 @@ int RunProgram(int argc, char** argv, void (*mainLine)()) {
     message = "plx_cfg: the main line returned, which it never should";
   } catch (const ProgramEnd& end) {
     status = end.status;
+    // A signal in the closing pause comes after the new file is in place: that run saved.
+    if (status >= kExitSignalBase && NewFileInPlace()) status = kExitSaved;
   } catch (const Raised& raised) {
     message = FailureReport(raised);
   } catch (const UsageError& error) {
