@@ -5,7 +5,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need.
 PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng-dev \
-            googletest libgtest-dev libbenchmark-dev console-setup-linux tmux xvfb xdotool
+            googletest libgtest-dev libbenchmark-dev console-setup-linux tmux xvfb xdotool \
+            strace
 
 # `make fuzz` also needs clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer
 # for readable reports.

@@ -108,11 +108,21 @@ void RequireUnchanged(const std::string& name, const std::string& target, bool e
   // Same size and time can still hide a rewrite within the clock's resolution.
   const int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;  // a file the user may write but not read: the checks above must do
-  std::string bytes;
-  const bool read = ReadAll(fd, loaded->hashedLength, bytes);
+  std::uint64_t hash = kHashStart;
+  std::uint64_t length = 0;
+  char chunk[64 * 1024];
+  ssize_t got = 0;
+  while (length < loaded->hashedLength) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(sizeof chunk, loaded->hashedLength - length));
+    got = read(fd, chunk, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    hash = HashBytes(hash, chunk, static_cast<std::size_t>(got));
+    length += static_cast<std::uint64_t>(got);
+  }
   close(fd);
-  if (read && (bytes.size() != loaded->hashedLength ||
-               HashBytes(kHashStart, bytes.data(), bytes.size()) != loaded->hash)) {
+  if (got >= 0 && (length != loaded->hashedLength || hash != loaded->hash)) {
     Raise(kPathFileAccessError, name + kChangedBehind);
   }
 }
@@ -240,6 +250,33 @@ void WriteInPlace(const std::string& name, const std::string& target, const stru
   if (close(fd) != 0) RaiseFromErrno(errno, name + " (rewriting it in place)");
 }
 
+// Whether nobody but the user and root can rename or remove entries of the directory: it is
+// theirs, and others may not write it, or its sticky bit keeps them to their own entries.
+bool OnlyTheUserMayRename(const std::string& directory) {
+  struct stat info {};
+  if (stat(directory.c_str(), &info) != 0) return false;
+  if (info.st_uid != geteuid() && info.st_uid != 0) return false;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
+// A new file made under its own name, for a directory where a temporary could be swapped:
+// created exclusively (never through what another user put there), written and synced.
+void CreateInPlace(const std::string& name, const std::string& target, const std::string& bytes) {
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    Raise(kPathFileAccessError, name + " was created by another program since the start");
+  }
+  if (fd < 0) RaiseFromErrno(errno, name + " (creating it)");
+  if (fchmod(fd, NewFileMode()) != 0 || !WriteAllAt(fd, bytes) || fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    unlink(target.c_str());
+    RaiseFromErrno(error, name + " (writing it)");
+  }
+  if (close(fd) != 0) RaiseFromErrno(errno, name + " (writing it)");
+  SyncDirectory(DirectoryOf(target));
+}
+
 }  // namespace
 
 std::uint64_t HashBytes(std::uint64_t hash, const char* bytes, std::size_t count) {
@@ -323,11 +360,18 @@ void ReplaceFile(const std::string& name, const std::string& bytes, const Loaded
   const bool directoryWritable =
       faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   const int directoryError = errno;
+  // Where someone else may rename or remove what the user puts in the directory, a
+  // temporary file could be swapped for theirs before the rename: no temporary there.
+  const bool directoryPrivate = OnlyTheUserMayRename(directory);
   if (!exists) {
     if (!directoryWritable) {
       RaiseFromErrno(directoryError, name + " (creating it in " + AbsolutePath(directory) + ")");
     }
-    ReplaceByRename(name, target, nullptr, bytes);
+    if (directoryPrivate) {
+      ReplaceByRename(name, target, nullptr, bytes);
+    } else {
+      CreateInPlace(name, target, bytes);
+    }
     return;
   }
   // Nobody replaces a file she may not write, nor becomes the owner of one.
@@ -335,7 +379,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes, const Loaded
     RaiseFromErrno(errno, name + ": may not be written");
   }
   const bool ownerKept = geteuid() == 0 || (geteuid() == info.st_uid && InGroup(info.st_gid));
-  if (directoryWritable && ownerKept && info.st_nlink == 1 &&
+  if (directoryWritable && directoryPrivate && ownerKept && info.st_nlink == 1 &&
       ReplaceByRename(name, target, &info, bytes)) {
     return;
   }
