@@ -303,7 +303,8 @@ std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
   char here[PATH_MAX];
   if (getcwd(here, sizeof here) == nullptr) return path;
-  return std::string(here) + "/" + path;
+  if (path == ".") return here;
+  return std::string(here) + "/" + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
 }
 
 int CreateUniqueFile(const std::string& prefix, std::string& made) {
