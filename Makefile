@@ -2,11 +2,20 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings as errors, as CI builds: make test WERROR=ON.
+WERROR ?= OFF
 
-# Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng-dev \
-            googletest libgtest-dev libbenchmark-dev console-setup-linux tmux xvfb xdotool \
-            strace
+# Debian packages that building and running the editor need.
+RUN_PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng-dev \
+                console-setup-linux
+# Those the tests and the measurements need besides: GoogleTest, Google Benchmark, the
+# terminal and desktop the sessions run in, groff for the manual page, strace for what
+# Save asks of the system.
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev tmux xvfb xdotool groff strace
+PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
+# `make package`: CPack's DEB generator takes the dependencies from dpkg-shlibdeps, and
+# finds the programs to ask about with file.
+PACKAGE_PACKAGES := dpkg-dev file
 
 # `make fuzz` also needs clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer
 # for readable reports.
@@ -15,8 +24,10 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev llvm-14
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
+PACKAGE_BUILD ?= build-package
 
-.PHONY: deps deps-fuzz build run test sanitize fuzz bench clean
+.PHONY: deps deps-run deps-fuzz deps-package build build-run run test sanitize fuzz bench \
+        package clean
 
 # Installs those of the Debian packages $(1) that are missing.
 install-packages = missing=""; \
@@ -30,17 +41,28 @@ install-packages = missing=""; \
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
+deps-run:
+	@$(call install-packages,$(RUN_PACKAGES))
+
 deps:
 	@$(call install-packages,$(PACKAGES))
 
 deps-fuzz: deps
 	@$(call install-packages,$(FUZZ_PACKAGES))
 
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+deps-package: deps-run
+	@$(call install-packages,$(PACKAGE_PACKAGES))
+
+# The program alone, without the tests and the measurements.
+build-run: deps-run
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DPLX_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DPLX_WERROR=$(WERROR)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build-run
 	@test -e $(BUILD)/plx.cfg || cp examples/plx.cfg $(BUILD)/plx.cfg
 	$(BUILD)/plx_cfg
 
@@ -51,7 +73,8 @@ test: build
 # D-Bus and X11 keep allocated to the end (reached when SDL2 opens a window) is theirs.
 LEAKS_NOT_OURS := libdbus-1.so libX11.so
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_SANITIZE=ON \
+	  -DBUILD_TESTING=ON -DPLX_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	printf 'leak:%s\n' $(LEAKS_NOT_OURS) > $(SANITIZE_BUILD)/leaks_not_ours.supp
 	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$$PWD/leaks_not_ours.supp \
@@ -59,7 +82,8 @@ sanitize: deps
 
 # The configuration reader and the whole start-up under libFuzzer for FUZZ_SECONDS.
 fuzz: deps-fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPLX_FUZZ=ON
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPLX_FUZZ=ON \
+	  -DBUILD_TESTING=ON -DPLX_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_startup
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -67,5 +91,14 @@ fuzz: deps-fuzz
 bench: build
 	bench/run.sh $(BUILD)
 
+# A Debian package of the program, its window module, the manual page and the example, for
+# /usr; the .deb is left in $(PACKAGE_BUILD).
+package: deps-package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DPLX_WERROR=$(WERROR)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -59,6 +59,7 @@ std::string HundredSets() {
 void Fresh() {
   ResetScreen();
   ResetProgramValues();
+  registerBlock = RegisterBlock{};  // DetectMouse asks with the block the program starts with
   ResetMouseDriver();
   UseDisplay(std::make_unique<QuietDisplay>());
 }

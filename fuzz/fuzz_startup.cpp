@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "control/control.h"
-#include "evidence/kept_by_save.h"
+#include "fuzz/kept_by_save.h"
 #include "interaction/mouse.h"
 #include "platform/display.h"
 #include "platform/failure.h"
@@ -132,6 +132,7 @@ Outcome StartOn(const std::string& config, bool mouse, const std::string* distur
   WriteBytes(kConfigurationFile, config);
   ResetScreen();
   ResetProgramValues();
+  registerBlock = RegisterBlock{};  // DetectMouse asks with the block the program starts with
   ResetMouseDriver();
   UseDisplay(std::make_unique<FuzzDisplay>(disturbance));
   Outcome outcome = Outcome::kFailed;
@@ -230,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const InWorkDirectory inWorkDirectory;
   // Both loops' first entries get their share of the inputs.
   if (StartOn(config, size % 2 == 1) == Outcome::kFailed) return 0;
-  std::vector<ParameterSet> expected = test::TableAfterSave(formTable, kToday);
+  std::vector<ParameterSet> expected = model::TableAfterSave(formTable, kToday);
   const std::string saved = ReadBytes(kConfigurationFile);
   if (StartOn(saved, false) == Outcome::kFailed) Finding("the file that Save wrote fails to load");
   const std::vector<ParameterSet> read = formTable;
@@ -247,8 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Finding("the rescue file holds other bytes than Save writes");
   }
   unlink(rescues.front().c_str());
-  const std::vector<std::string> want = test::Described(expected);
-  const std::vector<std::string> got = test::Described(read);
+  const std::vector<std::string> want = model::Described(expected);
+  const std::vector<std::string> got = model::Described(read);
   if (got != want) {
     std::string report = "the saved file loads into another table:";
     for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {

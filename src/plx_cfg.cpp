@@ -7,7 +7,6 @@
 #include "interaction/mouse.h"
 #include "platform/start.h"
 #include "screen/console_services.h"
-#include "store/configuration.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -38,7 +37,7 @@ void MainLine() {
   // program with the platform's report.
   ChangeDirectory(ProgramDirectory());
   // Still before the handler: a second editor on the file ends here, touching nothing.
-  LockForEditing(kConfigurationFile);
+  LockConfiguration();
   StartUnderCommandHandler();  // then LoadConfiguration and SetUpScreen under it
 }
 
@@ -46,5 +45,7 @@ void MainLine() {
 }  // namespace plx
 
 int main(int argc, char** argv) {
-  return plx::RunProgram(argc, argv, plx::MainLine);
+  plx::NameEditedFile(plx::ConfigurationPath);
+  return plx::RunProgram(argc, argv, plx::MainLine,
+                         {plx::CheckConfiguration, plx::ListConfiguration});
 }

@@ -1,12 +1,16 @@
 #include "control/control.h"
 #include "interaction/loops.h"
+#include "interaction/mouse.h"
 #include "platform/failure.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
+#include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
 namespace plx {
+
+std::string raisedDetail;
 
 namespace {
 
@@ -22,6 +26,27 @@ void GrowToCurrentSet() {
   if (setCount < currentSet) {
     GrowTable(currentSet);
     setCount = currentSet;
+  }
+}
+
+constexpr double kCommandRepeat = 0.3;  // the pace of a held check box as well
+constexpr int kLeftButton = 1;
+
+// A held button hands its command over again at every resume of the mouse loop. Redrawing
+// took a person's time on the machines this was written for and takes none here, so the
+// handler waits, polling the driver as Pause polls the clock, until the left button is up
+// or the command is 0.3 seconds old: a click acts once, a held button about three times a
+// second.
+void AwaitReleaseOrRepeat(const double& commandTime) {
+  if (mouseMode != 1) return;
+  Int16 function = kPollMouse, buttons = 0, x = 0, y = 0;
+  for (;;) {
+    function = kPollMouse;
+    MouseCall(function, buttons, x, y);
+    if ((static_cast<int>(buttons) & kLeftButton) == 0) return;
+    double age = SecondsSinceMidnight() - commandTime;
+    if (age < 0) age += kSecondsPerDay;  // past midnight
+    if (age >= kCommandRepeat) return;
   }
 }
 
@@ -47,6 +72,8 @@ enum class Continuation { StartUp, SetUp, Loop };
 }  // namespace
 
 void CommandHandler(const Int16& code) {
+  const bool moves = code == NextCommand || code == BackCommand || code == ClearCommand;
+  const double commandTime = moves ? SecondsSinceMidnight() : 0;
   switch (code) {
     case SaveCommand:
       SaveConfiguration();
@@ -55,16 +82,19 @@ void CommandHandler(const Int16& code) {
       if (currentSet > kMaximumSets) currentSet = kMaximumSets;
       GrowToCurrentSet();
       Redraw();
+      AwaitReleaseOrRepeat(commandTime);
       return;
     case BackCommand:
       currentSet -= 1;
       if (currentSet < 1) currentSet = 1;
       Redraw();
+      AwaitReleaseOrRepeat(commandTime);
       return;
     case ClearCommand:
       RemoveSet(currentSet);
       GrowToCurrentSet();
       Redraw();
+      AwaitReleaseOrRepeat(commandTime);
       return;
     case kFileNotFound:
       WriteText("Configuration file not found, creating new one.", true);
@@ -86,10 +116,8 @@ void StartUnderCommandHandler() {
     } catch (const Raised& raised) {
       // The handler's own work runs here, outside the try: a raise from it is not handed to
       // the handler again but leaves for the platform's report.
-      handlerBusy = true;
       raisedDetail = raised.detail;
       CommandHandler(raised.code);
-      handlerBusy = false;
       continuation = raised.code == kFileNotFound ? Continuation::SetUp : Continuation::Loop;
     }
   }

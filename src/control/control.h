@@ -4,23 +4,23 @@
 
 #include <string>
 
+#include "control/command_codes.h"
 #include "platform/int16.h"
 
 namespace plx {
 
-inline constexpr int SaveCommand = 255;
-inline constexpr int NextCommand = 254;
-inline constexpr int BackCommand = 253;
-inline constexpr int ClearCommand = 252;
-
-// The form's colours and box height.
-inline constexpr int kFormForeground = 1;
-inline constexpr int kFormBackground = 7;
-inline constexpr int kBoxHeight = 16;
+// The time-of-day clock starts again from 0 after this many seconds.
+inline constexpr double kSecondsPerDay = 86400;
 
 void Pause(const float& seconds);
 std::string ProgramDirectory();
+// The plx.cfg this run edits, with the program's directory before it; the name alone when
+// that directory cannot be told.
+std::string ConfigurationPath();
 [[noreturn]] void SetUpScreen();
+// One editor per plx.cfg: takes the lock on it in the current directory, or ends the
+// program with the platform's report when another editor holds it (before the handler).
+void LockConfiguration();
 // On the start-up text screen, after its other messages: a line with a one-second pause
 // when Save could not write plx.cfg, or no editor lock could be taken; nothing otherwise.
 void WarnBeforeEditing();
@@ -36,5 +36,17 @@ void CommandHandler(const Int16& code);
 // 53 and at the loop's resume point after Next, Back and Clear. A raise during the
 // handler's own work is not handed to it again: it leaves for the platform's report.
 [[noreturn]] void StartUnderCommandHandler();
+
+// What the raise in the handler's hands said; FatalEnd hands it on with the code.
+extern std::string raisedDetail;
+
+// The reports on a configuration file, without a display, the form or Pause; each prints on
+// standard output and gives the exit status. An empty `file` is plx.cfg in ProgramDirectory.
+// A file that cannot be loaded raises as at start-up.
+// CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
+// own bytes; otherwise one line a difference, in the order of the file, and 4.
+int CheckConfiguration(const std::string& file);
+// ListConfiguration: the sets as a table (`json` false) or as a JSON array; 0.
+int ListConfiguration(const bool& json);
 
 }  // namespace plx

@@ -3,10 +3,6 @@
 
 namespace plx {
 
-namespace {
-constexpr double kSecondsPerDay = 86400;
-}
-
 void Pause(const float& seconds) {
   const double start = SecondsSinceMidnight();
   const double end = start + static_cast<double>(seconds);

@@ -25,7 +25,8 @@ void SetUpScreen() {
   DrawForm(kFormBackground, kBoxHeight);
   currentSet = 1;
   MoveCursor(kSetNumberPlace.row, kSetNumberPlace.column);
-  WriteText(std::to_string(static_cast<int>(currentSet)));
+  WriteText(DecimalText(currentSet));
+  ShowSetPosition(currentSet, setCount);
   if (configFound == 1) ShowParameterSet();
   if (mouseMode == 1) {
     MouseFunction(kResetMouse);

@@ -36,48 +36,77 @@ void StartMonth(const Int16& row, const Int16& column, const Int16& value, std::
   ShowBar(row, column);
 }
 
+// One call's entry: where, the value, its highest, how it begins, and the digits so far.
+struct TwoDigitEntry {
+  const Int16& row;
+  const Int16& column;
+  Int16& value;
+  const Int16& highest;
+  StartRule start;
+  std::string text;
+};
+
+void Begin(TwoDigitEntry& entry) {
+  entry.start(entry.row, entry.column, entry.value, entry.text);
+}
+
+// An invalid entry: the field blanked, and it begins again.
+void Reject(TwoDigitEntry& entry) {
+  entry.text.clear();
+  BlankField(entry.row, entry.column, kWidth);
+  Begin(entry);
+}
+
+// TAB or ENTER; true when the value was accepted. Nothing typed: nothing happens.
+bool Finish(TwoDigitEntry& entry) {
+  std::string& text = entry.text;
+  if (text.empty()) return false;
+  BlankField(entry.row, entry.column, kWidth);
+  const Int16 x = NumericValue(text);
+  if (x >= 1 && x <= 9 && text.front() != '0') text = "0" + text;
+  if (x >= 1 && x <= entry.highest) {
+    entry.value = x;
+    EraseFieldMark(entry.row, entry.column);
+    MoveCursor(entry.row, entry.column);
+    WriteText(text);
+    return true;
+  }
+  Reject(entry);
+  return false;
+}
+
+// A digit; true when it made an accepted value.
+bool TypeDigit(TwoDigitEntry& entry, const Int16& key) {
+  if (entry.text.size() != 1) {
+    // Empty, or the loaded value, which is thrown away: a new entry starts.
+    WriteWithBar(KeyText(key), entry.column + 1);
+    entry.text = KeyText(key);
+    return false;
+  }
+  // Second digit, over the bar: it decides at once.
+  WriteText(KeyText(key));
+  entry.text += KeyText(key);
+  const Int16 x = NumericValue(entry.text);
+  if (x >= 1 && x <= entry.highest) {
+    entry.value = x;
+    return true;
+  }
+  Reject(entry);
+  return false;
+}
+
 void EditTwoDigits(const Int16& row, const Int16& column, Int16& value, const Int16& highest,
                    StartRule start) {
-  std::string text;
-  start(row, column, value, text);
-  const auto reject = [&] {
-    text.clear();
-    BlankField(row, column, kWidth);
-    start(row, column, value, text);
-  };
+  TwoDigitEntry entry{row, column, value, highest, start, {}};
+  Begin(entry);
   for (;;) {
     const Int16 key = ReadKey();
     if (IsFinishKey(key)) {
-      if (text.empty()) continue;
-      BlankField(row, column, kWidth);
-      const Int16 x = NumericValue(text);
-      if (x >= 1 && x <= 9 && text.front() != '0') text = "0" + text;
-      if (x >= 1 && x <= highest) {
-        value = x;
-        EraseFieldMark(row, column);
-        MoveCursor(row, column);
-        WriteText(text);
-        return;
-      }
-      reject();
+      if (Finish(entry)) return;
     } else if (IsDigitKey(key)) {
-      if (text.size() == 1) {
-        // Second digit, over the bar: it decides at once.
-        WriteText(KeyText(key));
-        text += KeyText(key);
-        const Int16 x = NumericValue(text);
-        if (x >= 1 && x <= highest) {
-          value = x;
-          return;
-        }
-        reject();
-      } else {
-        // Empty, or the loaded value, which is thrown away: a new entry starts.
-        WriteWithBar(KeyText(key), column + 1);
-        text = KeyText(key);
-      }
+      if (TypeDigit(entry, key)) return;
     } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, text);
+      EraseLastCharacter(row, column, entry.text);
     }
   }
 }

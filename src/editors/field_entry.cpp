@@ -35,10 +35,6 @@ std::string KeyText(const Int16& key) {
   return std::string(1, static_cast<char>(key));
 }
 
-std::string DecimalText(const Int16& number) {
-  return std::to_string(static_cast<int>(number));
-}
-
 Int16 NumericValue(const std::string& text) {
   const bool negative = !text.empty() && text.front() == '-';
   Int16 number = 0;

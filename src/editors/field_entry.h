@@ -16,8 +16,7 @@ bool IsEraseKey(const Int16& key);   // BACKSPACE, or an extended key, which act
 Int16 LowerCase(const Int16& key);  // A-Z become a-z, nothing else changes
 Int16 UpperCase(const Int16& key);  // a-z become A-Z, nothing else changes
 
-std::string KeyText(const Int16& key);  // the key as the one character it writes
-std::string DecimalText(const Int16& number);
+std::string KeyText(const Int16& key);        // the key as the one character it writes
 Int16 NumericValue(const std::string& text);  // digits, perhaps after a minus; "" is 0
 
 // Writes the bar at (row, column) and leaves the cursor on it.

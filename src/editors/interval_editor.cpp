@@ -27,62 +27,83 @@ void WriteRightAligned(const Int16& row, const Int16& column, const std::string&
   WriteText(text);
 }
 
+// One call's entry: where, the value, and the digits so far.
+struct IntervalEntry {
+  const Int16& row;
+  const Int16& column;
+  Int16& value;
+  std::string text;
+};
+
+// An invalid interval: the field blanked, and the entry begins again.
+void Reject(IntervalEntry& entry) {
+  entry.text.clear();
+  BlankField(entry.row, entry.column, kWidth);
+  StartInterval(entry.row, entry.column, entry.value);
+}
+
+// TAB or ENTER; true when the interval was accepted.
+bool Finish(IntervalEntry& entry) {
+  const Int16 x = NumericValue(entry.text);
+  if (x > 0) {
+    BlankField(entry.row, entry.column, kWidth);
+    entry.text = DecimalText(x);  // leading zeros fall away
+    WriteRightAligned(entry.row, entry.column, entry.text);
+    entry.value = x;
+    return true;
+  }
+  Reject(entry);
+  return false;
+}
+
+// A digit; true when it was the third and made an interval other than 0.
+bool TypeDigit(IntervalEntry& entry, const Int16& key) {
+  std::string& text = entry.text;
+  // A digit at the first cell always starts a new number.
+  if (CursorColumn() == entry.column && !text.empty()) text.clear();
+  switch (text.size()) {
+    case 0:
+    case kWidth:
+      WriteText(std::string(kWidth, ' '));
+      MoveCursor(entry.column);
+      WriteWithBar(KeyText(key), entry.column + 1);
+      text = KeyText(key);
+      return false;
+    case 1:
+      WriteWithBar(KeyText(key), entry.column + 2);
+      text += KeyText(key);
+      return false;
+    case 2:
+      // Third digit: not written where typed; the number is stored at once.
+      text += KeyText(key);
+      entry.value = NumericValue(text);
+      text = DecimalText(entry.value);
+      BlankField(entry.row, entry.column, kWidth);
+      if (entry.value == 0) {
+        text.clear();
+        StartInterval(entry.row, entry.column, entry.value);
+        return false;
+      }
+      WriteRightAligned(entry.row, entry.column, text);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void EditInterval(const Int16& row, const Int16& column, Int16& value) {
-  std::string text = value > 0 ? DecimalText(value) : std::string();
+  IntervalEntry entry{row, column, value, value > 0 ? DecimalText(value) : std::string()};
   StartInterval(row, column, value);
-  const auto reject = [&] {
-    text.clear();
-    BlankField(row, column, kWidth);
-    StartInterval(row, column, value);
-  };
   for (;;) {
     const Int16 key = ReadKey();
     if (IsFinishKey(key)) {
-      const Int16 x = NumericValue(text);
-      if (x > 0) {
-        BlankField(row, column, kWidth);
-        text = DecimalText(x);  // leading zeros fall away
-        WriteRightAligned(row, column, text);
-        value = x;
-        return;
-      }
-      reject();
+      if (Finish(entry)) return;
     } else if (IsDigitKey(key)) {
-      // A digit at the first cell always starts a new number.
-      if (CursorColumn() == column && !text.empty()) text.clear();
-      switch (text.size()) {
-        case 0:
-        case kWidth:
-          WriteText(std::string(kWidth, ' '));
-          MoveCursor(column);
-          WriteWithBar(KeyText(key), column + 1);
-          text = KeyText(key);
-          break;
-        case 1:
-          WriteWithBar(KeyText(key), column + 2);
-          text += KeyText(key);
-          break;
-        case 2:
-          // Third digit: not written where typed; the number is stored at once.
-          text += KeyText(key);
-          value = NumericValue(text);
-          text = DecimalText(value);
-          BlankField(row, column, kWidth);
-          if (value == 0) {
-            text.clear();
-            StartInterval(row, column, value);
-          } else {
-            WriteRightAligned(row, column, text);
-            return;
-          }
-          break;
-        default:
-          break;
-      }
+      if (TypeDigit(entry, key)) return;
     } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, text);
+      EraseLastCharacter(row, column, entry.text);
     }
   }
 }

@@ -7,6 +7,7 @@
 // that writes there puts the cursor back on the line's own row.
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int kLastColumn = 80;
 constexpr std::size_t kLineLength = 80;
-
-std::string TrimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 // Line state of one call.
 struct LineEdit {

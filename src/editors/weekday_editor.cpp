@@ -1,19 +1,18 @@
 // The weekday of the last run, typed as a three-letter day name and kept as its number:
 // 1 Sunday to 7 Saturday, 0 none. The first letter shows in upper case, the others as
 // typed; the look-up ignores case. There is no erasing: a wrong name is simply retyped.
-#include <array>
+#include <string>
 
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "interaction/check_boxes.h"
 #include "screen/console_services.h"
+#include "screen/form_layout.h"
 
 namespace plx {
 namespace {
 
 constexpr int kWidth = 3;
-constexpr std::array<const char*, 8> kDayNames = {"",    "sun", "mon", "tue",
-                                                  "wed", "thu", "fri", "sat"};
 
 bool IsWeekday(const Int16& value) {
   return value >= 1 && value <= 7;
@@ -33,67 +32,92 @@ std::string LowerCaseText(const std::string& text) {
   return lower;
 }
 
-// The day's number for a name, or 0 when it is none of the seven.
+// The form's name of a weekday, 1 to 7.
+std::string DayName(const Int16& day) {
+  return kDayNameTexts[static_cast<std::size_t>(day)];
+}
+
+// The day's number for a name, or 0 when it is none of the seven; both sides compared in
+// lower case.
 Int16 LookUp(const std::string& name) {
   const std::string lower = LowerCaseText(name);
   for (Int16 day = 1; day <= 7; ++day)
-    if (lower == kDayNames[static_cast<std::size_t>(day)]) return day;
+    if (lower == LowerCaseText(DayName(day))) return day;
   return 0;
+}
+
+// One call's entry: where, the value, and the name typed so far.
+struct WeekdayEntry {
+  const Int16& row;
+  const Int16& column;
+  Int16& value;
+  std::string name;
+};
+
+// True when the name is one of the seven; otherwise the field is blanked and the entry
+// starts again, and TAB will then hand back 0.
+bool Accept(WeekdayEntry& entry) {
+  const Int16 day = LookUp(entry.name);
+  if (day != 0) {
+    entry.value = day;
+    return true;
+  }
+  entry.name.clear();
+  BlankField(entry.row, entry.column, kWidth);
+  StartWeekday(entry.row, entry.column, entry.value);
+  return false;
+}
+
+// TAB; true when the editor is done.
+bool Finish(WeekdayEntry& entry) {
+  if (entry.name.empty()) {
+    entry.value = 0;
+    ClearFocus(entry.row, entry.column);  // blanks the first and third cells: the bar or mark goes
+    return true;
+  }
+  if (CursorColumn() == entry.column && entry.value > 0) {
+    if (IsWeekday(entry.value)) entry.name = DayName(entry.value);
+    EraseFieldMark(entry.row, entry.column);
+  }
+  return entry.name.size() == kWidth && Accept(entry);
+}
+
+// A letter (key is the lower-cased one); true when it completed a day's name.
+bool TypeLetter(WeekdayEntry& entry, const Int16& typed, const Int16& key) {
+  std::string& name = entry.name;
+  switch (name.size()) {
+    case 0:
+    case kWidth:  // a loaded name is thrown away: a new one starts
+      WriteText(std::string(kWidth, ' '));
+      MoveCursor(entry.column);
+      WriteWithBar(KeyText(UpperCase(key)), entry.column + 1);
+      name = KeyText(UpperCase(key));
+      return false;
+    case 1:
+      WriteWithBar(KeyText(typed), entry.column + 2);
+      name += KeyText(typed);
+      return false;
+    case 2:
+      WriteText(KeyText(typed));
+      name += KeyText(typed);
+      return Accept(entry);
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
 void EditWeekday(const Int16& row, const Int16& column, Int16& value) {
-  std::string name = IsWeekday(value) ? kDayNames[static_cast<std::size_t>(value)] : "";
+  WeekdayEntry entry{row, column, value, IsWeekday(value) ? DayName(value) : ""};
   StartWeekday(row, column, value);
-  // True when the name was one of the seven; otherwise the field is blanked and the
-  // entry starts again, and TAB will then hand back 0.
-  const auto lookUp = [&] {
-    const Int16 day = LookUp(name);
-    if (day != 0) {
-      value = day;
-      return true;
-    }
-    name.clear();
-    BlankField(row, column, kWidth);
-    StartWeekday(row, column, value);
-    return false;
-  };
   for (;;) {
     const Int16 typed = ReadKey();
     const Int16 key = LowerCase(typed);
     if (key == kTabKey) {
-      if (name.empty()) {
-        value = 0;
-        ClearFocus(row, column);  // blanks the first and third cells: the bar or mark goes
-        return;
-      }
-      if (CursorColumn() == column && value > 0) {
-        if (IsWeekday(value)) name = kDayNames[static_cast<std::size_t>(value)];
-        EraseFieldMark(row, column);
-      }
-      if (name.size() == kWidth && lookUp()) return;
+      if (Finish(entry)) return;
     } else if (IsLetterKey(key)) {
-      switch (name.size()) {
-        case 0:
-        case kWidth:  // a loaded name is thrown away: a new one starts
-          WriteText(std::string(kWidth, ' '));
-          MoveCursor(column);
-          WriteWithBar(KeyText(UpperCase(key)), column + 1);
-          name = KeyText(UpperCase(key));
-          break;
-        case 1:
-          WriteWithBar(KeyText(typed), column + 2);
-          name += KeyText(typed);
-          break;
-        case 2:
-          WriteText(KeyText(typed));
-          name += KeyText(typed);
-          if (lookUp()) return;
-          break;
-        default:
-          break;
-      }
+      if (TypeLetter(entry, typed, key)) return;
     }
   }
 }

@@ -30,56 +30,78 @@ void StartYear(const Int16& row, const Int16& column, const Int16& value, std::s
   ShowFieldMark(row, column);
 }
 
+// One call's entry: where, the value, and the digits so far.
+struct YearEntry {
+  const Int16& row;
+  const Int16& column;
+  Int16& value;
+  std::string text;
+};
+
+// An invalid year: the field blanked, and the entry begins again.
+void Reject(YearEntry& entry) {
+  entry.text.clear();
+  BlankField(entry.row, entry.column, kWidth);
+  StartYear(entry.row, entry.column, entry.value, entry.text);
+}
+
+// TAB; true when the year was accepted. Only the loaded year can be finished; typed digits
+// end on the fourth.
+bool Finish(YearEntry& entry) {
+  if (entry.text.size() != kWidth) return false;
+  const Int16 x = NumericValue(entry.text);
+  if (InRange(x)) {
+    entry.value = x;
+    EraseFieldMark(entry.row, entry.column);
+    return true;
+  }
+  Reject(entry);
+  return false;
+}
+
+// A digit; true when it was the fourth and made a year in range.
+bool TypeDigit(YearEntry& entry, const Int16& key) {
+  std::string& text = entry.text;
+  switch (text.size()) {
+    case 0:
+    case kWidth:  // the loaded year is thrown away: a new entry starts
+      WriteWithBar(KeyText(key), entry.column + 1);
+      text = KeyText(key);
+      return false;
+    case 1:
+    case 2:
+      WriteWithBar(KeyText(key), entry.column + static_cast<int>(text.size()) + 1);
+      text += KeyText(key);
+      return false;
+    case kWidth - 1: {
+      WriteText(KeyText(key));
+      text += KeyText(key);
+      const Int16 x = NumericValue(text);
+      if (InRange(x)) {
+        entry.value = x;
+        return true;
+      }
+      Reject(entry);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void EditYear(const Int16& row, const Int16& column, Int16& value) {
-  std::string text;
-  StartYear(row, column, value, text);
-  const auto reject = [&] {
-    text.clear();
-    BlankField(row, column, kWidth);
-    StartYear(row, column, value, text);
-  };
+  YearEntry entry{row, column, value, {}};
+  StartYear(row, column, value, entry.text);
   for (;;) {
     const Int16 key = ReadKey();
     if (key == kTabKey) {
-      // Only the loaded year can be finished; typed digits end on the fourth.
-      if (text.size() != kWidth) continue;
-      const Int16 x = NumericValue(text);
-      if (InRange(x)) {
-        value = x;
-        EraseFieldMark(row, column);
-        return;
-      }
-      reject();
+      if (Finish(entry)) return;
     } else if (IsDigitKey(key)) {
-      switch (text.size()) {
-        case 0:
-        case kWidth:  // the loaded year is thrown away: a new entry starts
-          WriteWithBar(KeyText(key), column + 1);
-          text = KeyText(key);
-          break;
-        case 1:
-        case 2:
-          WriteWithBar(KeyText(key), column + static_cast<int>(text.size()) + 1);
-          text += KeyText(key);
-          break;
-        case kWidth - 1: {
-          WriteText(KeyText(key));
-          text += KeyText(key);
-          const Int16 x = NumericValue(text);
-          if (InRange(x)) {
-            value = x;
-            return;
-          }
-          reject();
-          break;
-        }
-        default:
-          break;
-      }
+      if (TypeDigit(entry, key)) return;
     } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, text);
+      EraseLastCharacter(row, column, entry.text);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/command_codes.h"
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/code_page.h"

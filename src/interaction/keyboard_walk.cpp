@@ -4,9 +4,10 @@
 // on; the command hotkeys work only while a check box has the focus.
 #include <string>
 
-#include "control/control.h"
+#include "control/command_codes.h"
 #include "editors/field_editors.h"
 #include "interaction/check_boxes.h"
+#include "interaction/field_edits.h"
 #include "interaction/loops.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
@@ -40,19 +41,6 @@ Int16 CheckBoxStop(const FieldPlace& place, const Int16& field, const Int16& oth
 
 Int16 ZeroOrOne(const Int16& value) {
   return value != 0 ? 1 : 0;
-}
-
-void EditNumber(void (*editor)(const Int16&, const Int16&, Int16&), const FieldPlace& place,
-                Int16& field) {
-  Int16 value = field;
-  editor(place.row, place.column, value);
-  field = value;
-}
-
-void EditText(const FieldPlace& place, Text80& field) {
-  std::string text = TextOf(field);
-  EditLine(place.row, place.column, kFormBackground, text);
-  StoreText(field, text);
 }
 
 // Whether the day-of-week schedule was left on. The other-schedule flag is taken once,

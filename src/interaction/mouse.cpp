@@ -1,8 +1,10 @@
 #include "interaction/mouse.h"
 
-#include "store/program_values.h"
+#include "screen/console_services.h"
 
 namespace plx {
+
+RegisterBlock registerBlock;
 
 // The block still holds what the program started with (all zeros), so AX 0 asks the
 // driver to reset and report whether it is there.

@@ -1,6 +1,7 @@
 // The mouse driver interface: interrupt 33h through the shared register block.
 #pragma once
 
+#include "platform/console_codes.h"
 #include "platform/int16.h"
 
 namespace plx {
@@ -13,6 +14,9 @@ inline constexpr int kShowPointer = 1;
 inline constexpr int kHidePointer = 2;
 inline constexpr int kPollMouse = 3;
 inline constexpr int kTextCursor = 10;
+
+// Shared by DetectMouse and MouseCall; all zeros at program start.
+extern RegisterBlock registerBlock;
 
 Int16 DetectMouse();
 void MouseCall(Int16& ax, Int16& bx, Int16& cx, Int16& dx);

@@ -7,9 +7,10 @@
 #include <span>
 #include <string>
 
-#include "control/control.h"
+#include "control/command_codes.h"
 #include "editors/field_editors.h"
 #include "interaction/check_boxes.h"
+#include "interaction/field_edits.h"
 #include "interaction/loops.h"
 #include "interaction/mouse.h"
 #include "screen/form.h"
@@ -114,6 +115,12 @@ constexpr Band kBands[] = {
 
 constexpr int kLeftButtonAlone = 1;
 
+// The poll's words, kept from one poll to the next (the driver ignores what goes in).
+Int16 pollFunction;
+Int16 pollButtons;
+Int16 pollX;
+Int16 pollY;
+
 Int16 IsOne(const Int16& field) {
   return field == 1 ? 1 : 0;
 }
@@ -138,20 +145,16 @@ void Toggle(const FieldPlace& place, Int16& field, const Int16& otherScheduleOn)
   field = value;
 }
 
-void EditNumber(void (*editor)(const Int16&, const Int16&, Int16&), const FieldPlace& place,
-                Int16& field) {
+// The pointer is hidden while an editor draws.
+void EditNumberByMouse(NumberEditor editor, const FieldPlace& place, Int16& field) {
   MouseFunction(kHidePointer);
-  Int16 value = field;
-  editor(place.row, place.column, value);
-  field = value;
+  EditNumber(editor, place, field);
   MouseFunction(kShowPointer);
 }
 
-void EditText(const FieldPlace& place, Text80& field) {
+void EditTextByMouse(const FieldPlace& place, Text80& field) {
   MouseFunction(kHidePointer);
-  std::string text = TextOf(field);
-  EditLine(place.row, place.column, kFormBackground, text);
-  StoreText(field, text);
+  EditText(place, field);
   MouseFunction(kShowPointer);
 }
 
@@ -166,28 +169,28 @@ void Act(const Zone& zone) {
       Toggle(DayOnPlace(zone.index), set.dayOn[zone.index], IsOne(set.intervalSchedule));
       break;
     case Target::LastDayRun:
-      EditNumber(EditWeekday, kLastDayRunPlace, set.lastDayRun);
+      EditNumberByMouse(EditWeekday, kLastDayRunPlace, set.lastDayRun);
       break;
     case Target::IntervalSchedule:
       Toggle(kIntervalSchedulePlace, set.intervalSchedule, IsOne(set.daySchedule));
       break;
     case Target::LastRunMonth:
-      EditNumber(EditMonth, kLastRunMonthPlace, set.lastRunMonth);
+      EditNumberByMouse(EditMonth, kLastRunMonthPlace, set.lastRunMonth);
       break;
     case Target::LastRunDay:
-      EditNumber(EditDay, kLastRunDayPlace, set.lastRunDay);
+      EditNumberByMouse(EditDay, kLastRunDayPlace, set.lastRunDay);
       break;
     case Target::LastRunYear:
-      EditNumber(EditYear, kLastRunYearPlace, set.lastRunYear);
+      EditNumberByMouse(EditYear, kLastRunYearPlace, set.lastRunYear);
       break;
     case Target::IntervalDays:
-      EditNumber(EditInterval, kIntervalDaysPlace, set.intervalDays);
+      EditNumberByMouse(EditInterval, kIntervalDaysPlace, set.intervalDays);
       break;
     case Target::Message:
-      EditText(MessagePlace(zone.index), set.message[zone.index]);
+      EditTextByMouse(MessagePlace(zone.index), set.message[zone.index]);
       break;
     case Target::Path:
-      EditText(kPathPlace, set.path);
+      EditTextByMouse(kPathPlace, set.path);
       break;
     case Target::Save:
       Raise(SaveCommand);

@@ -62,6 +62,39 @@ std::string UpperCaseLetters(std::string text) {
   return text;
 }
 
+std::string TrimBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+long DecodeUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  int following = 0;
+  long value = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    following = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    following = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    following = 3;
+    value = lead & 0x07;
+  } else {
+    return -1;
+  }
+  for (int k = 0; k < following; ++k) {
+    if (at >= text.size()) return -1;
+    const auto next = static_cast<unsigned char>(text[at]);
+    if ((next & 0xC0) != 0x80) return -1;
+    value = (value << 6) | (next & 0x3F);
+    ++at;
+  }
+  return value;
+}
+
 std::string Utf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -87,6 +120,23 @@ std::string Cp437ToUtf8(const std::string& text) {
   for (char byte : text) {
     char32_t c = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
     out += Utf8(c == 0 ? U' ' : c);
+  }
+  return out;
+}
+
+std::string Cp437ToPrintableUtf8(const std::string& text) {
+  std::string out;
+  for (char byte : text) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x20 || code == 0x7F) {
+      // A tab or an ESC in a line of output would move the columns or reach the terminal.
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xF];
+    } else {
+      out += Utf8(Cp437ToUnicode(code));
+    }
   }
   return out;
 }

@@ -1,8 +1,10 @@
 // The one code-page table: code page 437 to Unicode, and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plx {
 
@@ -22,8 +24,20 @@ constexpr int LowerCaseLetter(int c) {
 }
 std::string UpperCaseLetters(std::string text);
 
+// The text without its leading and trailing blanks; any other character, NUL included,
+// stays.
+std::string TrimBlanks(const std::string& text);
+
+// Decodes the UTF-8 character that starts at text[at] and moves at behind it. A byte that
+// cannot start a character, or a sequence broken or cut short, gives -1; at then stands
+// behind the bytes taken.
+long DecodeUtf8(std::string_view text, std::size_t& at);
+
 // UTF-8 encoding of one character / of a code-page-437 text (NUL as a blank).
 std::string Utf8(char32_t character);
 std::string Cp437ToUtf8(const std::string& text);
+// A code-page-437 text for a line of printed output: the control bytes 0-31 and 127 as
+// \xNN, every other byte as the UTF-8 of its character.
+std::string Cp437ToPrintableUtf8(const std::string& text);
 
 }  // namespace plx

@@ -206,4 +206,11 @@ void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
   ++s.version;
 }
 
+void ShowSetPosition(const Int16& set, const Int16& count) {
+  ScreenModel& s = Screen();
+  s.shownSet = static_cast<int>(set);
+  s.setTotal = static_cast<int>(count);
+  ++s.version;
+}
+
 }  // namespace plx

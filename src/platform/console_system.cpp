@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
+#include "platform/system_clock.h"
 #include "platform/text_file.h"
 #include "screen/console_services.h"
 
@@ -34,6 +35,8 @@ void WaitBriefly() {
 }
 
 std::string CurrentDate() {
+  // The reports on plx.cfg run without a display; a date from --date still holds for them.
+  if (!HaveDisplay()) return Options().date.empty() ? SystemDate() : Options().date;
   return CurrentDisplay().CurrentDate();
 }
 
@@ -65,6 +68,10 @@ std::string ProgramFilePath() {
     RaiseFromErrno(ENAMETOOLONG, "the program's own file (/proc/self/exe)");
   }
   return std::string(path, static_cast<std::size_t>(length));
+}
+
+std::string ChosenDirectory() {
+  return Options().directory;
 }
 
 std::string CommandLine() {

@@ -26,11 +26,18 @@ class Display {
   // Whether a pointing device is there (answers driver function 0).
   virtual bool PointerPresent() = 0;
 
-  // The pointer now. With nothing new, a real display may wait a few milliseconds for
-  // input first, so that a polling loop does not burn a processor.
+  // The pointer for one poll of the driver: the oldest press or release no poll has
+  // reported yet (each reaches a poll of its own, so a quick click is never lost), else
+  // the pointer as it is. Keys typed before what it reports are dropped, never kept for a
+  // later ReadKey: nothing reads the keyboard while the mouse loop polls (a headless
+  // script's key there is the script's mistake). With nothing new, a display for people
+  // sleeps until input, a resize or a signal comes; while a button is held it waits a
+  // few milliseconds at most, so that a held button repeats at its pace.
   virtual PointerState PollPointer() = 0;
 
-  // The driver's visibility counter changed (shown while it is 0).
+  // The driver's visibility counter changed (shown while it is 0). Shown again, after an
+  // editor or a toggle: presses and releases that came while it was hidden are not
+  // replayed, the next poll reports the buttons and the position as they are.
   virtual void PointerVisibility(bool shown) { (void)shown; }
 
   // Seconds since midnight, 0 <= t < 86400.

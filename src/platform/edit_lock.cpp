@@ -3,6 +3,8 @@
 // holds between processes of different users (reading the directory is enough) and goes
 // with the process however it ends. Where the directory cannot be opened, the file itself
 // is locked: Save then rewrites it in place, on the same inode.
+#include "platform/edit_lock.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -18,7 +20,6 @@
 
 #include "platform/failure.h"
 #include "platform/safe_replace.h"
-#include "screen/console_services.h"
 
 namespace plx {
 
@@ -63,7 +64,7 @@ std::string HolderText(const struct stat& info) {
 
 }  // namespace
 
-void LockForEditing(const std::string& name) {
+void TakeEditLock(const std::string& name) {
   // Only a planted link ends the start here; any other trouble with the name is for the
   // reader to report as it always has.
   std::string target = name;
@@ -93,7 +94,7 @@ void LockForEditing(const std::string& name) {
   lockDescriptor = fd;
 }
 
-std::string LockObstacle() {
+std::string EditLockObstacle() {
   return lockObstacle;
 }
 

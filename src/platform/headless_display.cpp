@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/console_codes.h"
 #include "platform/failure.h"
 #include "platform/png_image.h"
 #include "platform/system_clock.h"
@@ -64,35 +65,25 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"TAB", 9}, {"ENTER", 13}, {"BACKSPACE", 8}, {"SPACE", 32}, {"ESC", 27},
-    {"UP", 0},  {"DOWN", 0},   {"LEFT", 0},      {"RIGHT", 0},  {"HOME", 0},
-    {"END", 0}, {"INSERT", 0}, {"DELETE", 0},    {"F1", 0},     {"F2", 0},
-    {"F3", 0},  {"F4", 0},     {"F5", 0},        {"F6", 0},     {"F7", 0},
-    {"F8", 0},  {"F9", 0},     {"F10", 0},       {"F11", 0},    {"F12", 0},
+    {"TAB", kTabKey},         {"ENTER", kEnterKey},   {"BACKSPACE", kBackspaceKey},
+    {"SPACE", kSpaceKey},     {"ESC", kEscapeKey},    {"UP", kExtendedKey},
+    {"DOWN", kExtendedKey},   {"LEFT", kExtendedKey}, {"RIGHT", kExtendedKey},
+    {"HOME", kExtendedKey},   {"END", kExtendedKey},  {"INSERT", kExtendedKey},
+    {"DELETE", kExtendedKey}, {"F1", kExtendedKey},   {"F2", kExtendedKey},
+    {"F3", kExtendedKey},     {"F4", kExtendedKey},   {"F5", kExtendedKey},
+    {"F6", kExtendedKey},     {"F7", kExtendedKey},   {"F8", kExtendedKey},
+    {"F9", kExtendedKey},     {"F10", kExtendedKey},  {"F11", kExtendedKey},
+    {"F12", kExtendedKey},
 };
-
-bool AllDigits(const std::string& text) {
-  return !text.empty() && text.size() <= 9 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // Splits UTF-8 text into code-page-437 bytes; false when a character has none or the
 // bytes are not UTF-8.
 bool ToCp437(const std::string& text, std::vector<int>& out) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    const int byte = c == 0 ? -1 : UnicodeToCp437(c);
+    const long c = DecodeUtf8(text, i);
+    const int byte = c <= 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(c));
     if (byte < 0) return false;
     out.push_back(byte);
-    i += static_cast<std::size_t>(length);
   }
   return true;
 }
@@ -123,7 +114,8 @@ class ScriptReader {
   }
 
   int Coordinate(int line, const std::string& word, int limit, const char* what) const {
-    if (!AllDigits(word) || std::stoi(word) >= limit) {
+    // Nine digits at most, so that the number fits an int before it is compared.
+    if (!AllDigits(word) || word.size() > 9 || std::stoi(word) >= limit) {
       Malformed(line, std::string(what) + " must be a whole number from 0 to " +
                           std::to_string(limit - 1) + ", not '" + word + "'");
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/failure.h"
 
@@ -27,5 +28,11 @@ class Int16 {
   }
   std::int16_t value_ = 0;
 };
+
+// The number's digits, a minus sign before a negative one, no blanks: how the form shows
+// a number and how plx.cfg holds one.
+inline std::string DecimalText(const Int16& number) {
+  return std::to_string(static_cast<int>(number));
+}
 
 }  // namespace plx

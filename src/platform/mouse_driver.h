@@ -3,7 +3,7 @@
 // the usual visibility counter and takes the pointer from the display in use.
 #pragma once
 
-#include "screen/console_services.h"
+#include "platform/console_codes.h"
 
 namespace plx {
 

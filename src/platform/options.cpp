@@ -2,16 +2,16 @@
 // every other argument goes, joined by blanks, to the system's command line.
 #include "platform/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/failure.h"
-#include "platform/safe_replace.h"
-#include "screen/console_services.h"
 
 namespace plx {
 
@@ -19,19 +19,8 @@ namespace {
 
 PlatformOptions optionsInForce;
 
-// The file the editor edits, in the program's directory.
-constexpr const char* kEditedFile = "plx.cfg";
-
 [[noreturn]] void Usage(const std::string& message) {
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
 }
 
 // A plain decimal number: digits, optionally a point and more digits.
@@ -77,6 +66,10 @@ struct Parsing {
     if (value.front() == '/') return value;
     return options.startDirectory + "/" + value;
   }
+  // The same without "." and ".." steps, for paths that reports show.
+  std::string NormalPath() const {
+    return std::filesystem::path(Path()).lexically_normal().string();
+  }
 };
 
 using Apply = void (*)(Parsing&);
@@ -86,7 +79,20 @@ struct Option {
   const char* value;  // the value's form for messages and --help; nullptr: a switch
   const char* help;
   Apply apply;
+  bool valueOptional = false;  // also given alone, without "=VALUE"
 };
+
+// An existing directory, absolute, without a trailing separator (the root stays "/").
+std::string Directory(const Parsing& p) {
+  std::string path = p.NormalPath();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    Usage("--dir: " + p.value + ": " + std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) Usage("--dir: " + p.value + " is not a directory");
+  return path;
+}
 
 constexpr Option kOptions[] = {
     {"--display", "terminal|window|headless", "which display serves (default: see below)",
@@ -108,7 +114,7 @@ constexpr Option kOptions[] = {
        }
        p.options.clockStart = std::stod(p.value);
      }},
-    {"--date", "MM-DD-YYYY", "headless: today's date (default: the real one)",
+    {"--date", "MM-DD-YYYY", "headless, --check: today's date (default: the real one)",
      [](Parsing& p) {
        if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
        p.options.date = p.value;
@@ -134,21 +140,21 @@ constexpr Option kOptions[] = {
        if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
        p.options.aspect = p.value;
      }},
+    {"--dir", "DIR", "keep plx.cfg in DIR, not beside the program",
+     [](Parsing& p) { p.options.directory = Directory(p); }},
+    {"--check", "FILE", "print what Save would change in plx.cfg, or in FILE",
+     [](Parsing& p) {
+       p.options.check = true;
+       p.options.checkFile = p.hasValue ? p.NormalPath() : std::string();
+     },
+     true},
+    {"--list", "json", "print the parameter sets as a table, or as JSON",
+     [](Parsing& p) {
+       if (p.hasValue && p.value != "json") Usage("--list takes json, not '" + p.value + "'");
+       p.options.list = p.hasValue ? "json" : "table";
+     },
+     true},
 };
-
-// The files of the end must never be plx.cfg itself or the files the editor keeps beside it.
-void RefuseTheEditedFile(const PlatformOptions& options) {
-  const std::string directory = DirectoryOf(ProgramFilePath());
-  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
-                                                                {"--screen", &options.screenFile},
-                                                                {"--png", &options.pngFile}};
-  for (const auto& [name, path] : outputs) {
-    if (!path->empty() && BelongsToEditedFile(*path, directory, kEditedFile)) {
-      Usage(std::string(name) + " must not name " + kEditedFile +
-            " or a file of its own beside it: " + *path);
-    }
-  }
-}
 
 }  // namespace
 
@@ -174,12 +180,13 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     if (found->value == nullptr && parsing.hasValue) {
       Usage(parsing.name + " takes no value");
     }
-    if (found->value != nullptr && parsing.value.empty()) {
+    if (found->value != nullptr && parsing.value.empty() &&
+        !(found->valueOptional && !parsing.hasValue)) {
       Usage(parsing.name + " needs a value: " + parsing.name + "=" + found->value);
     }
     found->apply(parsing);
   }
-  RefuseTheEditedFile(options);
+  if (options.check && !options.list.empty()) Usage("--check and --list cannot be combined");
   return options;
 }
 
@@ -191,16 +198,27 @@ void SetOptions(const PlatformOptions& options) {
   optionsInForce = options;
 }
 
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 std::string UsageText() {
   std::string text =
       "Usage: plx_cfg [OPTION]... [/M]\n"
       "A full-screen editor for plx.cfg, the configuration of a program scheduler.\n"
-      "plx.cfg is read from and saved to the directory that holds plx_cfg.\n"
+      "plx.cfg is read from and saved to the directory that holds plx_cfg (or --dir).\n"
       "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
       "Options:\n";
   for (const Option& option : kOptions) {
     std::string left = std::string("  ") + option.name;
-    if (option.value != nullptr) left += std::string("=") + option.value;
+    if (option.value != nullptr) {
+      left += option.valueOptional ? std::string("[=") + option.value + "]"
+                                   : std::string("=") + option.value;
+    }
     text += left;
     text += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
     text += option.help;
@@ -210,7 +228,8 @@ std::string UsageText() {
       "\nWithout --display: the terminal when standard input and output are terminals, else\n"
       "a window when a desktop is there.\n"
       "Exit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used\n"
-      "up; 128+N ended by signal N.\n";
+      "up; 128+N ended by signal N. --check: 0 Save would write the same bytes, 4 it would\n"
+      "change them (one line a difference), 1 the file cannot be loaded.\n";
   return text;
 }
 

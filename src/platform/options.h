@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace plx {
 
@@ -15,8 +16,12 @@ struct PlatformOptions {
   double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
   std::string date;           // headless: CurrentDate as mm-dd-yyyy; empty: today
   bool noMouseDriver = false;
-  int scale = 0;       // window: integer scale, 0 = the largest that fits
-  std::string aspect;  // window: "" or "crt"
+  int scale = 0;          // window: integer scale, 0 = the largest that fits
+  std::string aspect;     // window: "" or "crt"
+  std::string directory;  // --dir: the program's directory instead of the program file's
+  bool check = false;     // --check: report how Save would change plx.cfg, no display
+  std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
+  std::string list;       // --list: "table" or "json"; empty: edit
   bool help = false;
   bool version = false;
   std::string commandLine;     // the arguments that are not platform options, joined by blanks
@@ -24,12 +29,16 @@ struct PlatformOptions {
 };
 
 // Parses argv; throws UsageError for an unknown "--" option or a bad value. Relative
-// paths are made absolute against the directory current at start.
+// paths are made absolute against the directory current at start; --dir must name an
+// existing directory.
 PlatformOptions ParseOptions(int argc, char** argv);
 
 // The options in force for this run (set by main, read by the displays and CommandLine).
 const PlatformOptions& Options();
 void SetOptions(const PlatformOptions& options);
+
+// One or more of the digits 0-9 and nothing else: a number as options and scripts take it.
+bool AllDigits(std::string_view text);
 
 // The text of --help.
 std::string UsageText();

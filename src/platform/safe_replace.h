@@ -42,11 +42,6 @@ void ReplaceFile(const std::string& name, const std::string& bytes, const Loaded
 // "Permission denied"), or empty when it could.
 std::string ReplaceObstacle(const std::string& name);
 
-// Whether `path` is the file `name` in `directory`, by any of its names, or one of the
-// files beside it that the editor makes (rescue and temporary files, "<name>.*").
-bool BelongsToEditedFile(const std::string& path, const std::string& directory,
-                         const std::string& name);
-
 // The absolute form of a path, against the current directory; nothing is resolved.
 std::string AbsolutePath(const std::string& path);
 std::string DirectoryOf(const std::string& path);

@@ -53,6 +53,11 @@ struct ScreenModel {
   std::uint8_t savedTextForeground = 7;
   std::uint8_t savedTextBackground = 0;
 
+  // Which parameter set of how many the form shows (0: none told), for a display with
+  // room to say so beside the form.
+  int shownSet = 0;
+  int setTotal = 0;
+
   // Bumped on every change, so a display can tell whether there is anything to show.
   std::uint64_t version = 0;
 

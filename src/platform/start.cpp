@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/edit_lock.h"
 #include "platform/failure.h"
 #include "platform/headless_display.h"
+#include "platform/safe_replace.h"
 #include "platform/text_file.h"
 #include "platform/trace.h"
 
@@ -61,6 +63,39 @@ void Finish(int status) {
 
 }  // namespace
 
+namespace {
+std::string (*editedFileOfProgram)() = nullptr;
+}
+
+void NameEditedFile(std::string (*editedFile)()) {
+  editedFileOfProgram = editedFile;
+}
+
+std::string EditedFile() {
+  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
+}
+
+namespace {
+
+// The files of the end (--trace, --screen, --png) must never be the edited file or a file
+// the editor keeps beside it: the usage error's line, or empty.
+std::string EditedFileAmongOutputs(const PlatformOptions& options) {
+  const std::string edited = EditedFile();
+  if (edited.empty()) return {};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
+                                                                {"--screen", &options.screenFile},
+                                                                {"--png", &options.pngFile}};
+  for (const auto& [name, path] : outputs) {
+    if (!path->empty() && BelongsToEditedFile(*path, DirectoryOf(edited), BaseName(edited))) {
+      return std::string("plx_cfg: ") + name + " must not name " + edited +
+             " or a file of its own beside it: " + *path + " (see --help)";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string FailureReport(const Raised& raised) {
   std::string report = "plx_cfg: unrecoverable error " + std::to_string(raised.code) + " (" +
                        FailureMeaning(raised.code) + ")";
@@ -68,7 +103,7 @@ std::string FailureReport(const Raised& raised) {
   return report;
 }
 
-int RunProgram(int argc, char** argv, void (*mainLine)()) {
+int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports) {
   // With a file-size limit, a write must fail with an error instead of killing the program,
   // so that the old file stays and the failure is reported.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -89,14 +124,25 @@ int RunProgram(int argc, char** argv, void (*mainLine)()) {
     return kExitSaved;
   }
   SetOptions(options);
+  const std::string refusal = EditedFileAmongOutputs(options);
+  if (!refusal.empty()) {
+    PrintLine(refusal);
+    return kExitUsage;
+  }
 
   int status = kExitUnrecoverable;
   std::string message;
   try {
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
-    UseDisplay(MakeDisplay(options));
-    mainLine();
-    message = "plx_cfg: the main line returned, which it never should";
+    if (options.check && reports.check != nullptr) {
+      status = reports.check(options.checkFile);
+    } else if (!options.list.empty() && reports.list != nullptr) {
+      status = reports.list(options.list == "json");
+    } else {
+      UseDisplay(MakeDisplay(options));
+      mainLine();
+      message = "plx_cfg: the main line returned, which it never should";
+    }
   } catch (const ProgramEnd& end) {
     status = end.status;
     // A signal in the closing pause comes after the new file is in place: that run saved.

@@ -10,17 +10,30 @@
 
 namespace plx {
 
+// The runs that report on plx.cfg instead of editing it (--check, --list): no display is
+// started; each gives the exit status.
+struct Reports {
+  int (*check)(const std::string& file) = nullptr;
+  int (*list)(const bool& json) = nullptr;
+};
+
 // Parses the options, starts the chosen display, runs the main line and ends the program:
 // a ProgramEnd gives its status; a failure that nobody handled prints the platform's own
 // report (one line on standard error: code, meaning, detail) and gives 1; a usage error
-// prints its line and gives 2. The display is closed on every one of these ways.
-int RunProgram(int argc, char** argv, void (*mainLine)());
+// prints its line and gives 2. The display is closed on every one of these ways. With
+// --check or --list the report runs in place of the display and the main line.
+int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports = {});
 
 // The displays for people, each in its own library.
 std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options);
 std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options);
 // Whether a graphical desktop is there to open a window on.
 bool WindowDisplayAvailable();
+
+// The file the program edits, as a window's title names it. The main program says where
+// it lies; it is asked for when a window opens. Empty while nobody has said.
+void NameEditedFile(std::string (*editedFile)());
+std::string EditedFile();
 
 // The report of an unhandled failure, as printed on standard error.
 std::string FailureReport(const Raised& raised);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/edit_lock.h"
 #include "platform/failure.h"
 #include "platform/rescue_file.h"
 #include "platform/safe_replace.h"
@@ -248,6 +249,14 @@ void AbandonTextFile() {
 
 bool NewFileInPlace() {
   return saved;
+}
+
+void LockForEditing(const std::string& name) {
+  TakeEditLock(name);
+}
+
+std::string LockObstacle() {
+  return EditLockObstacle();
 }
 
 std::string SaveObstacle(const std::string& name) {

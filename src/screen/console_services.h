@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/console_codes.h"
 #include "platform/failure.h"
 #include "platform/int16.h"
 
@@ -15,15 +16,6 @@ namespace plx {
 inline constexpr int kBlank = 32;
 inline constexpr int kCheckMark = 251;
 inline constexpr int kCursorBar = 179;
-
-// Keys as ReadKey returns them.
-inline constexpr int kExtendedKey = 0;  // arrows, function keys, Home, End, ...: scan code lost
-inline constexpr int kBackspaceKey = 8;
-inline constexpr int kTabKey = 9;
-inline constexpr int kLineFeed = 10;  // never part of a line: it ends one in plx.cfg
-inline constexpr int kEnterKey = 13;
-inline constexpr int kEscapeKey = 27;
-inline constexpr int kSpaceKey = 32;
 
 // Screen.
 void EnterGraphicsMode();  // the 640x350 surface, cleared
@@ -43,18 +35,24 @@ void DrawLine(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2
 void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
              const Int16& colour);
 
-// Keyboard: waits for one key, no echo; an extended key gives 0 alone.
+// Which parameter set of how many the form shows. The surface does not change; a display
+// with room beside the form may say it there.
+void ShowSetPosition(const Int16& set, const Int16& count);
+
+// Keyboard: waits for one key, no echo; an extended key gives 0 alone (the key codes are
+// in platform/console_codes.h).
 Int16 ReadKey();
 
 // Clock and date.
 double SecondsSinceMidnight();  // 0 <= t < 86400
 void WaitBriefly();             // between clock readings of a timed wait
-std::string CurrentDate();      // "mm-dd-yyyy"
+std::string CurrentDate();      // "mm-dd-yyyy"; also without a display (--check)
 
 // Directories and the command line.
 std::string CurrentDirectory();
 void ChangeDirectory(const std::string& path);
 std::string ProgramFilePath();  // the running program's own file, full path
+std::string ChosenDirectory();  // the directory given with --dir, full path; empty: none
 std::string CommandLine();      // after the program name, leading blanks dropped, a-z upper-cased
 
 // One text file at a time. Writing never destroys the old file: CloseFile puts the new
@@ -81,10 +79,8 @@ std::string SaveObstacle(const std::string& name);
 // The program ends with this exit status (files closed, display restored).
 [[noreturn]] void EndProgram(int status);
 
-// Software interrupts through a register block; 33h reaches the mouse driver.
-struct RegisterBlock {
-  Int16 ax, bx, cx, dx, bp, si, di, flags;
-};
+// Software interrupts through a register block (platform/console_codes.h); 33h reaches
+// the mouse driver.
 void SoftwareInterrupt(const Int16& number, RegisterBlock& block);
 
 }  // namespace plx

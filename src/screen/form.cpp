@@ -3,12 +3,13 @@
 // last. DrawForm never touches the buttons' area, so they survive every redraw.
 #include "screen/form.h"
 
-#include "control/control.h"
 #include "screen/console_services.h"
 #include "screen/form_layout.h"
-#include "store/program_values.h"
 
 namespace plx {
+
+std::array<std::string, 8> dayNames;
+
 namespace {
 
 void WriteLabel(const LabelPlace& label, bool endLine = false) {

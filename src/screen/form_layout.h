@@ -89,7 +89,10 @@ inline constexpr std::array<ButtonPlace, 4> kButtons = {{{kSaveButtonRow, "Save"
                                                          {kBackButtonRow, "Back"},
                                                          {kClearButtonRow, "Clear"}}};
 
-// Colours of the form.
+// Colours of the form, and the height of its boxes in pixels.
+inline constexpr int kFormForeground = 1;
+inline constexpr int kFormBackground = 7;
+inline constexpr int kBoxHeight = 16;
 inline constexpr int kEdgeDark = 8;
 inline constexpr int kEdgeLight = 15;
 inline constexpr int kHighlight = 15;  // focus markers, hotkey letters, the field mark

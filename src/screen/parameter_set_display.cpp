@@ -10,10 +10,6 @@
 namespace plx {
 namespace {
 
-std::string DecimalText(const Int16& number) {
-  return std::to_string(static_cast<int>(number));
-}
-
 // Below 10 a "0" goes first, negative values included: -3 shows as "0-3".
 void WriteTwoDigits(const Int16& number) {
   if (number < 10) WriteText("0");
@@ -69,6 +65,7 @@ void ShowParameterSet() {
 
   MoveCursor(kSetNumberPlace.row, kSetNumberPlace.column);
   WriteText(DecimalText(currentSet));
+  ShowSetPosition(currentSet, setCount);
 
   if (set.daySchedule == 1) {
     ShowDaySchedule(set);

@@ -163,7 +163,8 @@ int FirstLineOf(const Int16& record) {
 
 // Reads line `index` of the record that starts at `firstLine`, handing each piece on.
 template <typename Take>
-void ReadRecordLine(const int& firstLine, const std::size_t& index, Take take) {
+void ReadRecordLine(const std::string& name, const int& firstLine, const std::size_t& index,
+                    Take take) {
   std::string piece;
   bool ended = false;
   while (!ended) {
@@ -172,8 +173,7 @@ void ReadRecordLine(const int& firstLine, const std::size_t& index, Take take) {
     } catch (const Raised& raised) {
       if (raised.code != kInputPastEndOfFile) throw;
       Raise(kInputPastEndOfFile,
-            std::string(kConfigurationFile) + " ends inside the record at line " +
-                std::to_string(firstLine) + ": line " +
+            name + " ends inside the record at line " + std::to_string(firstLine) + ": line " +
                 std::to_string(firstLine + static_cast<int>(index)) + " is missing");
     }
     take(piece);
@@ -183,22 +183,29 @@ void ReadRecordLine(const int& firstLine, const std::size_t& index, Take take) {
 }  // namespace
 
 void LoadConfiguration() {
-  OpenForReading(kConfigurationFile);
+  ReadConfiguration(kConfigurationFile, ShowLoadingFailureNotice);
+  // A file without records (as a Save with no scheduled set writes) still needs set 1
+  // for the form; it starts like a new configuration but without the not-found message.
+  if (setCount == 0) ResetTable(1);
+}
+
+void ReadConfiguration(const std::string& name, void (*tooMany)()) {
+  OpenForReading(name);
   configFound = 1;
   while (!AtEndOfFile()) {
     const int firstLine = FirstLineOf(setCount + 1);
     ScheduleScan schedule;
-    ReadRecordLine(firstLine, 0, [&](const std::string& piece) { Feed(schedule, piece); });
+    ReadRecordLine(name, firstLine, 0, [&](const std::string& piece) { Feed(schedule, piece); });
     std::array<std::string, kLinesPerRecord> texts;
     for (std::size_t i = 1; i < texts.size(); ++i) {
-      ReadRecordLine(firstLine, i, [&](const std::string& piece) {
+      ReadRecordLine(name, firstLine, i, [&](const std::string& piece) {
         if (texts[i].size() < kTextKept) texts[i] += piece.substr(0, kTextKept - texts[i].size());
       });
     }
     setCount += 1;
     if (setCount > kMaximumSets) {
       setCount = kMaximumSets;
-      ShowLoadingFailureNotice();
+      if (tooMany != nullptr) tooMany();
       break;
     }
     GrowTable(setCount);
@@ -207,8 +214,7 @@ void LoadConfiguration() {
       ParseScheduleLine(schedule, set);
     } catch (const Raised& raised) {
       if (raised.code != kOverflow) throw;
-      Raise(kOverflow, std::string(kConfigurationFile) + " line " + std::to_string(firstLine) +
-                           ": " + raised.detail);
+      Raise(kOverflow, name + " line " + std::to_string(firstLine) + ": " + raised.detail);
     }
     StoreText(set.message[1], texts[1]);
     StoreText(set.message[2], texts[2]);
@@ -216,9 +222,6 @@ void LoadConfiguration() {
     StoreText(set.path, texts[4]);
   }
   CloseFile();
-  // A file without records (as a Save with no scheduled set writes) still needs set 1
-  // for the form; it starts like a new configuration but without the not-found message.
-  if (setCount == 0) ResetTable(1);
 }
 
 Int16 ConvertNumber(const std::string& piece) {

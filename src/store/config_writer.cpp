@@ -2,6 +2,7 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
+#include "platform/code_page.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -9,11 +10,6 @@
 namespace plx {
 
 namespace {
-
-// Digits with a leading minus sign for a negative value, no blanks.
-std::string Decimal(const Int16& value) {
-  return std::to_string(static_cast<int>(value));
-}
 
 // The reader takes the month, the day and the year from fixed columns, so each keeps its
 // width: zeros after the sign, as many as it takes ("05", "0000"; a hand-edited -3 stays "-3"
@@ -32,26 +28,29 @@ std::string ScheduleLine(const ParameterSet& set) {
     for (int day = 1; day <= 7; ++day) {
       if (set.dayOn[day] == 1) line += static_cast<char>('0' + day);
     }
-    return line + "," + Decimal(set.lastDayRun);
+    return line + "," + DecimalText(set.lastDayRun);
   }
-  // A set that never had a date is saved with the day of the Save as its last run.
-  std::string date = CurrentDate();
-  if (set.lastRunMonth != 0) {
-    date = FixedWidth(set.lastRunMonth, 2) + "-" + FixedWidth(set.lastRunDay, 2) + "-" +
-           FixedWidth(set.lastRunYear, 4);
-  }
-  return "I " + date + "," + Decimal(set.intervalDays);
+  return "I " + LastRunDateText(set) + "," + DecimalText(set.intervalDays);
 }
 
 // Only blanks go: any other character, NUL included, is part of the text.
 std::string Trimmed(const Text80& field) {
-  const std::string text = TextOf(field);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return TrimBlanks(TextOf(field));
 }
 
 }  // namespace
+
+std::string LastRunDateText(const ParameterSet& set) {
+  // A set that never had a date is saved with the day of the Save as its last run.
+  if (set.lastRunMonth == 0) return CurrentDate();
+  return FixedWidth(set.lastRunMonth, 2) + "-" + FixedWidth(set.lastRunDay, 2) + "-" +
+         FixedWidth(set.lastRunYear, 4);
+}
+
+std::array<std::string, 5> RecordLines(const ParameterSet& set) {
+  return {ScheduleLine(set), Trimmed(set.message[1]), Trimmed(set.message[2]),
+          Trimmed(set.message[3]), Trimmed(set.path)};
+}
 
 void SaveConfiguration() {
   if (mouseMode == 1) {
@@ -64,11 +63,7 @@ void SaveConfiguration() {
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     if (set.daySchedule == 0 && set.intervalSchedule == 0) continue;
-    WriteLine(ScheduleLine(set));
-    WriteLine(Trimmed(set.message[1]));
-    WriteLine(Trimmed(set.message[2]));
-    WriteLine(Trimmed(set.message[3]));
-    WriteLine(Trimmed(set.path));
+    for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
   CloseFile();
   NormalEnd();

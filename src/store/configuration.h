@@ -1,9 +1,11 @@
 // Reading plx.cfg at start-up and writing it on Save.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/int16.h"
+#include "store/parameter_set.h"
 
 namespace plx {
 
@@ -11,6 +13,19 @@ inline constexpr const char* kConfigurationFile = "plx.cfg";
 
 void LoadConfiguration();
 [[noreturn]] void SaveConfiguration();
+
+// The reader under LoadConfiguration, also for the reports on a file (--check, --list):
+// opens `name`, loads its records into the table (setCount of them, 0 for a file without
+// records) and calls `tooMany`, when not null, on the 101st record, which is dropped with
+// the rest of the file. Raises as LoadConfiguration does, naming `name`.
+void ReadConfiguration(const std::string& name, void (*tooMany)());
+
+// The five lines Save writes for a set with a schedule, without their line ends: the
+// schedule line, the three message lines and the path, blanks trimmed.
+std::array<std::string, 5> RecordLines(const ParameterSet& set);
+// The last-run date of an interval line as Save writes it: mm-dd-yyyy, today's for a set
+// that has none yet.
+std::string LastRunDateText(const ParameterSet& set);
 
 // The number conversion of the reader: blanks skipped, an optional sign, digits, an
 // optional fraction rounded to the nearest whole number; no number gives 0.

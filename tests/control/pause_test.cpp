@@ -66,5 +66,10 @@ TEST(ProgramDirectory, IsTheDirectoryOfTheRunningProgramWithoutASeparatorAtTheEn
   EXPECT_EQ(directory, path.substr(0, path.rfind('/')));
 }
 
+TEST(ProgramDirectory, TheEditedFileIsPlxCfgInIt) {
+  test::ResetForTest(false);
+  EXPECT_EQ(ConfigurationPath(), ProgramDirectory() + "/plx.cfg");
+}
+
 }  // namespace
 }  // namespace plx

@@ -43,6 +43,10 @@ const BadInput kBadInputs[] = {
      nullptr, "62 (input past end of file)"},
 };
 
+void PrintTo(const BadInput& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
 RunResult SaveAtOnce(const TempDir& dir, const std::string& config) {

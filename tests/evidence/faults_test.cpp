@@ -150,6 +150,10 @@ const Unreadable kUnreadable[] = {
      "76 (path not found): plx.cfg: Too many levels of symbolic links"},
 };
 
+void PrintTo(const Unreadable& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class UnreadableConfiguration : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableConfiguration, EndsWithItsCodeAndAClearMessage) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "evidence/kept_by_save.h"
+#include "fuzz/kept_by_save.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -138,7 +138,8 @@ TEST_F(RoundTrip, SavedTablesLoadBackAndSaveToTheSameBytes) {
     const std::vector<ParameterSet> table = TableMaker(seed).Table();
     const std::string first = SaveTable(table);
     const std::vector<ParameterSet> loaded = Load();
-    EXPECT_EQ(Described(loaded), Described(TableAfterSave(table, kToday))) << "seed " << seed;
+    EXPECT_EQ(model::Described(loaded), model::Described(model::TableAfterSave(table, kToday)))
+        << "seed " << seed;
     EXPECT_EQ(SaveNow(), first) << "seed " << seed;
     if (HasFailure()) break;
   }

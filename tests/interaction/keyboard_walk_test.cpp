@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "form_fixture.h"
 #include "platform/screen_model.h"
+#include "screen/console_services.h"
 
 namespace plx::test {
 namespace {
@@ -133,6 +134,10 @@ const WalkCase kWalkCases[] = {
     {"BothOnDayScheduleCanStillBeSwitchedOff", S::Both, nullptr, " \t", "IntervalSchedule"},
     {"BothOnIntervalKeptAfterTheDayGoesOff", S::Both, nullptr, " \t\t", "Month"},
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WalkStops : public testing::TestWithParam<WalkCase> {};
 

@@ -10,6 +10,7 @@
 #include "interaction/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen_model.h"
+#include "screen/console_services.h"
 
 namespace plx::test {
 namespace {
@@ -299,12 +300,20 @@ TEST_P(MouseZones, PressDoesWhatTheZoneSays) {
   }
 }
 
-std::string ZoneCaseName(const testing::TestParamInfo<ZoneCase>& info) {
-  const ZoneCase& c = info.param;
+// The case in words: where, on which set, which buttons, what happens.
+std::string ZoneCaseText(const ZoneCase& c) {
   std::string name =
       "x" + std::to_string(c.x) + "y" + std::to_string(c.y) + "_" + ScheduleName(c.schedule) + "_";
   if (c.buttons != 1) name += "Buttons" + std::to_string(c.buttons) + "_";
   return name + EffectName(c.effect);
+}
+
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+  *out << ZoneCaseText(c);
+}
+
+std::string ZoneCaseName(const testing::TestParamInfo<ZoneCase>& info) {
+  return ZoneCaseText(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MouseZones, testing::ValuesIn(kZoneCases), ZoneCaseName);

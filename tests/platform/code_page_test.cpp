@@ -40,5 +40,51 @@ TEST(CodePage, TextBecomesUtf8WithNulAsABlank) {
   EXPECT_EQ(Utf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
 }
 
+TEST(CodePage, Utf8IsDecodedOneCharacterAtATime) {
+  struct Case {
+    const char* what;
+    std::string text;
+    long character;    // -1: not a character
+    std::size_t next;  // where the next character starts
+  };
+  const Case cases[] = {
+      {"ASCII", "A", 'A', 1},
+      {"two bytes", "\xC3\xA9x", 0xE9, 2},
+      {"three bytes", "\xE2\x94\x82", 0x2502, 3},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"a continuation byte cannot start one",
+       "\x80"
+       "A",
+       -1, 1},
+      {"no lead byte above F7", "\xF8\x80\x80\x80", -1, 1},
+      {"broken: the byte that breaks it is not taken",
+       "\xE2\x94"
+       "A",
+       -1, 2},
+      {"cut short at the end", "\xF0\x9F", -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t at = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, at), c.character);
+    EXPECT_EQ(at, c.next);
+  }
+}
+
+TEST(CodePage, BlanksGoFromBothEndsOnly) {
+  struct Case {
+    std::string text;
+    std::string trimmed;
+  };
+  const Case cases[] = {
+      {"  two words  ", "two words"},
+      {"     ", ""},
+      {"", ""},
+      {std::string("\0 a \0", 5), std::string("\0 a \0", 5)},
+      {"\tTAB\t ", "\tTAB\t"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << "'" << c.text << "'";
+}
+
 }  // namespace
 }  // namespace plx

@@ -78,6 +78,10 @@ const ReadCase kReadCases[] = {
     {"LineLongerThanAnyRead", std::string(300000, 'y') + "\n", {std::string(300000, 'y')}},
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadLines : public TextFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadLines, GivesEachLineWithoutItsEndAndThenRaisesInputPastEnd) {

@@ -78,12 +78,34 @@ TEST(Options, MistakesAreRefusedNamingTheOption) {
       {{"--scale=0"}, "--scale takes"},
       {{"--scale=17"}, "--scale takes"},
       {{"--aspect=wide"}, "--aspect takes"},
+      {{"--dir"}, "--dir needs a value"},
+      {{"--dir=/no/such/directory"}, "--dir: /no/such/directory: No such file or directory"},
+      {{"--dir=/proc/self/exe"}, "--dir: /proc/self/exe is not a directory"},
+      {{"--check="}, "--check needs a value"},
+      {{"--list=xml"}, "--list takes json, not 'xml'"},
+      {{"--list", "--check"}, "--check and --list cannot be combined"},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.arguments);
     EXPECT_EQ(message.rfind("plx_cfg: ", 0), 0u) << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << c.arguments[0] << ": " << message;
   }
+}
+
+TEST(Options, DirCheckAndListTakeTheirValuesFromTheStartDirectory) {
+  const PlatformOptions given = Parse({"--dir=.//", "--check=./sub/../plx.cfg"});
+  EXPECT_EQ(given.directory, given.startDirectory);
+  EXPECT_TRUE(given.check);
+  EXPECT_EQ(given.checkFile, given.startDirectory + "/plx.cfg");
+  EXPECT_EQ(Parse({"--list=json"}).list, "json");
+  EXPECT_EQ(Parse({"--dir=/"}).directory, "/");
+  EXPECT_EQ(Parse({"--dir=/tmp/"}).directory, "/tmp");
+  const PlatformOptions alone = Parse({"--check"});
+  EXPECT_TRUE(alone.check);
+  EXPECT_EQ(alone.checkFile, "");
+  EXPECT_EQ(alone.list, "");
+  EXPECT_EQ(Parse({"--list"}).list, "table");
+  EXPECT_EQ(Parse({}).directory, "");
 }
 
 TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
@@ -110,7 +132,8 @@ TEST(Options, HelpListsEveryOption) {
   const std::string text = UsageText();
   for (const char* name : {"--display=", "--help", "--version",
                            "--script=", "--clock=", "--date=", "--no-mouse-driver",
-                           "--screen=", "--png=", "--trace=", "--scale=", "--aspect="}) {
+                           "--screen=", "--png=", "--trace=", "--scale=", "--aspect=", "--dir=DIR",
+                           "--check[=FILE]", "--list[=json]"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
 }

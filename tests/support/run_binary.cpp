@@ -25,6 +25,12 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+int StatusOf(const int& wait) {
+  if (wait != -1 && WIFEXITED(wait)) return WEXITSTATUS(wait);
+  if (wait != -1 && WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
+  return -1;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -70,17 +76,25 @@ RunResult RunPlxCfg(const TempDir& dir, const RunOptions& options) {
   for (const std::string& argument : options.arguments) command += " " + Quoted(argument);
   command += " </dev/null >run/out 2>run/err";
 
-  const int wait = std::system(("sh -c " + Quoted(command)).c_str());
   RunResult result;
-  if (wait != -1 && WIFEXITED(wait)) {
-    result.status = WEXITSTATUS(wait);
-  } else if (wait != -1 && WIFSIGNALED(wait)) {
-    result.status = 128 + WTERMSIG(wait);
-  }
+  result.status = StatusOf(std::system(("sh -c " + Quoted(command)).c_str()));
   result.out = ReadFileBytes(run + "/out");
   result.err = ReadFileBytes(run + "/err");
   result.screen = ReadFileBytes(run + "/screen");
   result.trace = ReadFileBytes(run + "/trace");
+  return result;
+}
+
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments) {
+  const TempDir outputs;
+  std::string command = "cd " + Quoted(directory) + " && exec timeout -k 5 120 " + Quoted(program);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  command += " </dev/null >" + Quoted(outputs.File("out")) + " 2>" + Quoted(outputs.File("err"));
+  RunResult result;
+  result.status = StatusOf(std::system(("sh -c " + Quoted(command)).c_str()));
+  result.out = ReadFileBytes(outputs.File("out"));
+  result.err = ReadFileBytes(outputs.File("err"));
   return result;
 }
 

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "control/control.h"
+#include "interaction/mouse.h"
 #include "platform/failure.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen_model.h"
 #include "screen/console_services.h"
+#include "screen/form.h"
 #include "store/program_values.h"
 
 namespace plx::test {
@@ -41,6 +44,10 @@ double TestDisplay::SecondsSinceMidnight() {
 TestDisplay& ResetForTest(bool graphics) {
   ResetScreen();
   ResetProgramValues();
+  // The values the other subsystems keep, as at program start.
+  registerBlock = RegisterBlock{};
+  dayNames = {};
+  raisedDetail.clear();
   ResetMouseDriver();
   auto display = std::make_unique<TestDisplay>();
   inUse = display.get();

@@ -81,6 +81,51 @@ TEST(CellView, BetweenTwoStackedBoxesTheUpperBoxsBottomShows) {
   EXPECT_EQ(between.foreground, 15);
 }
 
+// Where thin blocks fall apart, the same boxes in line-drawing characters, closed at the
+// corners; the whole screen at once shows what each cell shows alone.
+TEST(CellView, LineDrawingClosesTheBoxesAtTheirCorners) {
+  ResetForTest();
+  ClearScreen();
+  DrawSunkenBox(2, 4, 3, 16, 7);   // x 21-50, y 13-29
+  DrawRaisedBox(8, 70, 7, 16, 7);  // x 551-608, y 97-113
+  DrawSunkenBox(17, 1, 80, 16, 7);
+  DrawSunkenBox(19, 1, 80, 16, 7);
+  const EdgeCase cases[] = {
+      {"sunken top-left", 1, 3, U'\u250C', 8},
+      {"sunken top", 1, 5, U'\u2500', 8},
+      {"sunken top-right", 1, 7, U'\u2510', 8},
+      {"sunken left", 2, 3, U'\u2502', 8},
+      {"sunken right", 2, 7, U'\u2502', 15},
+      {"sunken bottom-left", 3, 3, U'\u2514', 15},
+      {"sunken bottom", 3, 4, U'\u2500', 15},
+      {"sunken bottom-right", 3, 7, U'\u2518', 15},
+      {"inside stays plain", 2, 5, U' ', 0},
+      {"raised top-left, one pixel of column 69", 7, 69, U'\u250C', 15},
+      {"raised top", 7, 72, U'\u2500', 15},
+      {"raised top-right, one pixel of column 77", 7, 77, U'\u2510', 8},
+      {"raised left", 8, 69, U'\u2502', 15},
+      {"raised right", 8, 77, U'\u2502', 8},
+      {"raised bottom-left", 9, 69, U'\u2514', 8},
+      {"raised bottom", 9, 72, U'\u2500', 8},
+      {"raised bottom-right", 9, 77, U'\u2518', 8},
+      {"between two stacked lines", 18, 40, U'\u2500', 15},
+      {"far from any box", 5, 40, U' ', 0},
+  };
+  ShownGrid whole{};
+  ViewGraphicsScreen(Screen(), whole, EdgeStyle::kLineDrawing);
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.where);
+    const ShownCell cell =
+        ViewGraphicsCell(Screen(), c.row - 1, c.column - 1, EdgeStyle::kLineDrawing);
+    EXPECT_EQ(cell.glyph, c.glyph);
+    if (c.glyph != U' ') {
+      EXPECT_EQ(cell.foreground, c.colour);
+    }
+    EXPECT_EQ(cell.background, 7);
+    EXPECT_EQ(whole[c.row - 1][c.column - 1], cell);
+  }
+}
+
 TEST(CellView, WrittenCharactersShowAsTheirGlyphsWhateverTheyAre) {
   ResetForTest();
   ClearScreen();
@@ -144,21 +189,6 @@ TEST(CellView, ColourZeroShowsAsTheCurrentBackground) {
   EXPECT_EQ(At(1, 1).background, 7);
   SetColours(1, 4);
   EXPECT_EQ(At(1, 1).background, 4);
-}
-
-TEST(CellView, TextScreenCellsKeepTheirColoursAndShowNulAsBlank) {
-  Cell cell;
-  cell.character = 0;
-  cell.foreground = 7;
-  cell.background = 0;
-  EXPECT_EQ(ViewTextCell(cell).glyph, U' ');
-  cell.character = 27;
-  cell.foreground = 15;
-  cell.background = 4;
-  const ShownCell shown = ViewTextCell(cell);
-  EXPECT_EQ(shown.glyph, U'\u2190');
-  EXPECT_EQ(shown.foreground, 15);
-  EXPECT_EQ(shown.background, 4);
 }
 
 }  // namespace

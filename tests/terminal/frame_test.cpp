@@ -61,7 +61,8 @@ TEST(FrameWriter, ColoursChangeOnlyWhereTheyDiffer) {
   frame.At(0, 0) = {U'x', kForm};
   frame.At(0, 1) = {U'y', Style{15, 7, false}};
   frame.At(0, 2) = {U'z', Style{15, 7, true}};
-  EXPECT_EQ(frame.Frame(), "\x1b[34;47mx\x1b[97my\x1b[4mz");  // the clear left it at (1, 1)
+  // White on light grey shows as bold dark grey with sixteen colours.
+  EXPECT_EQ(frame.Frame(), "\x1b[34;47mx\x1b[1;90my\x1b[4mz");  // the clear left it at (1, 1)
 }
 
 TEST(FrameWriter, ShortGapsAreRewrittenInsteadOfAddressed) {
@@ -104,7 +105,25 @@ TEST(StyleChange, ColourModes) {
       {"form colours in ANSI", ColourMode::kAnsi16, {1, 7, false}, "\x1b[0;34;47m"},
       {"bright white on dark grey", ColourMode::kAnsi16, {15, 8, false}, "\x1b[0;97;100m"},
       {"red", ColourMode::kAnsi16, {4, kOwnColour, false}, "\x1b[0;31m"},
-      {"bright with eight colours", ColourMode::kAnsi8, {15, 7, false}, "\x1b[0;1;37;47m"},
+      {"white on light grey with eight colours: bold black",
+       ColourMode::kAnsi8,
+       {15, 7, false},
+       "\x1b[0;1;30;47m"},
+      {"white on light grey with sixteen: bold dark grey",
+       ColourMode::kAnsi16,
+       {15, 7, false},
+       "\x1b[0;1;90;47m"},
+      {"dark grey on light grey with sixteen: black",
+       ColourMode::kAnsi16,
+       {8, 7, false},
+       "\x1b[0;30;47m"},
+      {"dark grey on black stays dark grey", ColourMode::kAnsi16, {8, 0, false}, "\x1b[0;90;40m"},
+      {"white on blue stays white", ColourMode::kAnsi8, {15, 1, false}, "\x1b[0;1;37;44m"},
+      {"nearest of xterm's 256", ColourMode::kAnsi256, {1, 7, false}, "\x1b[0;38;5;19;48;5;248m"},
+      {"no colours: white on the light background in bold",
+       ColourMode::kNone,
+       {15, 7, false},
+       "\x1b[0;1;7m"},
       {"exact palette",
        ColourMode::kDirect,
        {1, 7, false},
@@ -159,6 +178,13 @@ TEST(TextScreenStream, ControlBytesAndColoursAreShownNeverSent) {
   const std::string bytes = stream.Update(cells, 1, 6);
   EXPECT_EQ(bytes, "\x1b[m\x1b[K<15/4>a\xe2\x86\x90[2J\xe2\x80\xa2\x1b[m\r\x1b[5C");
   EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+}
+
+TEST(TextScreenStream, NulShowsAsABlankInTheColoursItWasWrittenIn) {
+  TextScreenStream stream(Plain());
+  CellGrid cells{};
+  Write(cells, 1, 1, std::string("a\0b", 3), 15, 4);
+  EXPECT_EQ(stream.Update(cells, 1, 4), "\x1b[m\x1b[K<15/4>a b\x1b[m\r\x1b[3C");
 }
 
 TEST(TextScreenStream, LaterRowsGoOnLinesBelowAndScrollTheTerminal) {

@@ -1,6 +1,9 @@
 // Keys and mouse reports from the terminal as the editor receives them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
@@ -138,6 +141,124 @@ TEST(MouseReport, LegacyReleaseLetsGoOfEveryButton) {
   EXPECT_EQ(state.y, 14 * 3 + 7);
   state = ApplyMouseReport(state, ParseX10Report(32 + 3, 32 + 3, 32 + 4), cells);
   EXPECT_EQ(state.buttons, 0);
+}
+
+// One input of wget_wch: a character, or a key code.
+struct Input {
+  bool keyCode;
+  std::uint32_t value;
+};
+
+std::vector<Input> Chars(const std::string& text) {
+  std::vector<Input> inputs;
+  for (const char c : text) inputs.push_back({false, static_cast<unsigned char>(c)});
+  return inputs;
+}
+
+std::vector<Input> operator+(std::vector<Input> first, const std::vector<Input>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+const std::vector<Input> kPasteStart = {{true, kPasteStartKey}};
+const std::vector<Input> kPasteEnd = {{true, kPasteEndKey}};
+
+TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<Input>> reads;  // what each read of the terminal brought
+    std::vector<int> expected;
+  } cases[] = {
+      {"Esc alone", {Chars("\x1b")}, {27}},
+      {"Esc, then a letter in a later read", {Chars("\x1b"), Chars("x")}, {27, 'x'}},
+      {"Alt-x", {Chars("\x1bx")}, {0}},
+      {"Alt-x twice", {Chars("\x1bx\x1bx")}, {0, 0}},
+      {"Alt-Enter is not Enter", {Chars("\x1b\r")}, {0}},
+      {"Alt-Esc", {Chars("\x1b\x1b")}, {0}},
+      {"Alt with a key ncurses decodes", {Chars("\x1b") + std::vector<Input>{{true, KEY_UP}}}, {0}},
+      {"a sequence ncurses does not know", {Chars("\x1b[27;5;13~a")}, {0, 'a'}},
+      {"a sequence cut between two reads", {Chars("\x1b[27;5"), Chars(";13~b")}, {0, 'b'}},
+      {"SS3 sequence", {Chars("\x1bOPc")}, {0, 'c'}},
+      {"a cut sequence that never ends", {Chars("\x1b[1;")}, {0}},
+      {"cursor key from ncurses", {{{true, KEY_LEFT}}}, {0}},
+      {"plain text", {Chars("ab c")}, {'a', 'b', ' ', 'c'}},
+      {"a paste: its line break ends the edit, the rest is dropped",
+       {kPasteStart + Chars("first\rsecond\rthird") + kPasteEnd},
+       {'f', 'i', 'r', 's', 't', 13}},
+      {"a paste with CR LF and a line feed alone",
+       {kPasteStart + Chars("ab\r\ncd\nef") + kPasteEnd},
+       {'a', 'b', 13}},
+      {"a paste's TAB ends the edit as well", {kPasteStart + Chars("a\tb") + kPasteEnd}, {'a', 9}},
+      {"a paste over several reads",
+       {kPasteStart + Chars("one"), Chars(" two\rthree"), Chars("four") + kPasteEnd},
+       {'o', 'n', 'e', ' ', 't', 'w', 'o', 13}},
+      {"an ESC in a paste is no key and starts nothing",
+       {kPasteStart + Chars("a\x1bxb") + kPasteEnd},
+       {'a', 'x', 'b'}},
+      {"typing after a paste counts again",
+       {kPasteStart + Chars("p\rq") + kPasteEnd + Chars("t\r")},
+       {'p', 13, 't', 13}},
+      {"a second paste goes in whole",
+       {kPasteStart + Chars("1\r2") + kPasteEnd + kPasteStart + Chars("3\r4") + kPasteEnd},
+       {'1', 13, '3', 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    std::vector<int> keys;
+    for (const auto& read : c.reads) {
+      for (const Input& input : read) decoder.Take(input.keyCode, input.value, keys);
+      if (!decoder.MidSequence() || &read == &c.reads.back()) decoder.EndOfInput(keys);
+    }
+    EXPECT_EQ(keys, c.expected);
+  }
+}
+
+TEST(InputQueue, EveryPressAndReleaseReachesAPollOfItsOwn) {
+  InputQueue queue;
+  queue.AddPointer({1, 100, 20});
+  queue.AddPointer({0, 100, 20});
+  queue.AddPointer({0, 200, 30});  // moves: only the latest is kept
+  queue.AddPointer({0, 210, 40});
+  EXPECT_EQ(queue.TakePointer().buttons, 1);
+  EXPECT_EQ(queue.TakePointer().buttons, 0);
+  const PointerState moved = queue.TakePointer();
+  EXPECT_EQ(moved.x, 210);
+  EXPECT_EQ(moved.y, 40);
+  EXPECT_FALSE(queue.HasPointerChange());
+  EXPECT_EQ(queue.TakePointer().x, 210) << "nothing new: the pointer as it is";
+}
+
+TEST(InputQueue, ChangesWhileThePointerWasHiddenAreNotReplayed) {
+  InputQueue queue;
+  queue.AddPointer({1, 300, 230});  // the click that opened an editor
+  EXPECT_EQ(queue.TakePointer().buttons, 1);
+  queue.AddPointer({0, 300, 230});
+  queue.AddPointer({1, 300, 255});  // clicks on other lines while the editor ran
+  queue.AddPointer({0, 300, 255});
+  queue.AddPointer({1, 300, 330});
+  queue.ForgetPointerChanges();  // the editor is done, the pointer shown again
+  const PointerState now = queue.TakePointer();
+  EXPECT_EQ(now.buttons, 1) << "held now: reported as held";
+  EXPECT_EQ(now.y, 330);
+  EXPECT_FALSE(queue.HasPointerChange());
+}
+
+TEST(InputQueue, APollDropsTheKeysThatCameBeforeWhatItReports) {
+  InputQueue queue;
+  queue.AddKey('1');  // typed with no field open
+  queue.AddKey('2');
+  queue.AddPointer({1, 180, 145});  // the click that opens the month
+  queue.AddKey('0');                // typed into it
+  queue.AddKey('7');
+  EXPECT_EQ(queue.TakePointer().buttons, 1);
+  ASSERT_TRUE(queue.HasKey());
+  EXPECT_EQ(queue.TakeKey(), '0');
+  EXPECT_EQ(queue.TakeKey(), '7');
+  EXPECT_FALSE(queue.HasKey());
+  queue.AddKey('x');  // after the editor: no one reads it
+  queue.TakePointer();
+  EXPECT_FALSE(queue.HasKey());
 }
 
 }  // namespace

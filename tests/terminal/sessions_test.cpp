@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -59,7 +62,8 @@ std::string ScriptLine(const Step& step) {
   return {};
 }
 
-void Send(const TmuxSession& pane, const Step& step) {
+// The form's cell (1, 1) is the pane's cell (top + 1, left + 1).
+void Send(const TmuxSession& pane, const Step& step, int top = 0, int left = 0) {
   switch (step.kind) {
     case Step::kKey: {
       const std::pair<const char*, const char*> names[] = {
@@ -75,25 +79,32 @@ void Send(const TmuxSession& pane, const Step& step) {
     case Step::kType:
       return pane.Type(step.text);
     case Step::kClick:
-      return pane.Click(step.column, step.row);
+      return pane.Click(step.column + left, step.row + top);
   }
 }
 
 // The terminal shows a headless screen when every character the grid holds is in the
 // same cell, and the cells it holds blank show a blank or the edge of a box.
-std::string Mismatch(const Rows& headless, const Rows& terminal) {
-  if (terminal.size() < headless.size()) return "the terminal shows fewer rows";
-  for (std::size_t r = 0; r < headless.size(); ++r) {
+// Of the headless rows, the first `rows` are compared, against the pane from (top, left).
+std::string Mismatch(const Rows& headless, const Rows& terminal, int top = 0, int left = 0,
+                     int rows = 25) {
+  const std::size_t compared = std::min(headless.size(), static_cast<std::size_t>(rows));
+  if (terminal.size() < compared + static_cast<std::size_t>(top)) {
+    return "the terminal shows fewer rows";
+  }
+  for (std::size_t r = 0; r < compared; ++r) {
+    const std::u32string& shownRow = terminal[r + static_cast<std::size_t>(top)];
     for (std::size_t c = 0; c < headless[r].size(); ++c) {
       const char32_t wanted = headless[r][c];
-      const char32_t shown = c < terminal[r].size() ? terminal[r][c] : U' ';
+      const std::size_t at = c + static_cast<std::size_t>(left);
+      const char32_t shown = at < shownRow.size() ? shownRow[at] : U' ';
       const bool ok = wanted == U' ' ? std::u32string(U" \u2581\u2594\u258F\u2595").find(shown) !=
                                            std::u32string::npos
                                      : shown == wanted;
       if (!ok) {
         return "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": wanted '" +
                ToUtf8(std::u32string(1, wanted)) + "', shown '" + ToUtf8(std::u32string(1, shown)) +
-               "'\nwanted: " + ToUtf8(headless[r]) + "\nshown:  " + ToUtf8(terminal[r]);
+               "'\nwanted: " + ToUtf8(headless[r]) + "\nshown:  " + ToUtf8(shownRow);
       }
     }
   }
@@ -186,17 +197,19 @@ class TerminalSession : public ::testing::Test {
   }
 
   // Gives each step to the terminal once it shows what the headless display showed
-  // before it; true when every screen was reached.
-  void ExpectSameScreens(const Headless& headless, const std::vector<Step>& steps) {
+  // before it; true when every screen was reached. The form sits at (top, left) of the
+  // pane and shows `rows` of its rows.
+  void ExpectSameScreens(const Headless& headless, const std::vector<Step>& steps, int top = 0,
+                         int left = 0, int rows = 25) {
     for (std::size_t i = 0; i < headless.screens.size(); ++i) {
       std::string mismatch;
-      const bool reached = pane_->WaitFor([&](const Rows& rows) {
-        mismatch = Mismatch(headless.screens[i], rows);
+      const bool reached = pane_->WaitFor([&](const Rows& shown) {
+        mismatch = Mismatch(headless.screens[i], shown, top, left, rows);
         return mismatch.empty();
       });
       ASSERT_TRUE(reached) << "after step " << i << " (" << (i ? ScriptLine(steps[i - 1]) : "start")
                            << "): " << mismatch;
-      if (i < steps.size()) Send(*pane_, steps[i]);
+      if (i < steps.size()) Send(*pane_, steps[i], top, left);
     }
   }
 
@@ -309,13 +322,21 @@ TEST_P(TerminalTypes, FormShowsInTheColoursTheTerminalHas) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalTypes,
     ::testing::Values(
-        TerminalType{"SixteenColours", "COLORTERM=", true, {"\x1b[34m", "\x1b[47m", "\x1b[97m"}},
+        // White on light grey would vanish with few colours: bold dark grey or bold black.
+        TerminalType{"SixteenColours",
+                     "TERM=xterm-16color COLORTERM=",
+                     true,
+                     {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[90m", "\x1b[30m"}},
+        TerminalType{"TwoHundredFiftySixColours",
+                     "COLORTERM=",
+                     true,
+                     {"\x1b[38;5;19m", "\x1b[48;5;248m", "\x1b[38;5;240m", "\x1b[38;5;231m"}},
         TerminalType{"DirectColour",
                      "COLORTERM=truecolor",
                      true,
                      {"\x1b[38;2;0;0;170m", "\x1b[48;2;170;170;170m", "\x1b[38;2;85;85;85m"}},
         TerminalType{
-            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[37m"}},
+            "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[30m"}},
         TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -379,18 +400,20 @@ TEST_F(TerminalSession, TerminalClosedUnderAnIgnoredHangUpEndsTheProgram) {
 TEST_F(TerminalSession, TooSmallTerminalShowsTheNoticeUntilEnlarged) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("", 79, 24);
-  ASSERT_TRUE(pane.WaitForText("plx_cfg needs a terminal of 80 x 25; this one is 79 x 24."))
+  ASSERT_TRUE(
+      pane.WaitForText("plx_cfg needs a terminal of at least 80 x 24; this one is 79 x 24."))
       << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitForText("Ctrl-C quits without saving.")) << pane.ScreenText();
   EXPECT_EQ(pane.ScreenText().find("Parameter Set:"), std::string::npos);
   pane.Resize(80, 25);
   ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
   EXPECT_TRUE(pane.WaitForText("alpha"));
   EXPECT_EQ(pane.ScreenText().find("needs a terminal"), std::string::npos);
-  // Larger still: the form stays in the top left corner, redrawn whole.
+  // Larger still: the form centred (2 rows and 10 columns in), redrawn whole.
   pane.Resize(100, 30);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
-    return rows.size() == 30 && ToUtf8(rows[1]).find("Parameter Set:") != std::string::npos &&
-           rows[16].substr(0, 5) == U"alpha";
+    return rows.size() == 30 && rows[3].find(U"Parameter Set:") == 10 + 59 &&
+           rows[18].substr(10, 5) == U"alpha";
   })) << pane.ScreenText();
   pane.Resize(80, 20);
   ASSERT_TRUE(pane.WaitForText("this one is 80 x 20.")) << pane.ScreenText();
@@ -431,6 +454,9 @@ struct SameScript {
   const char* name;
   std::vector<std::string> arguments;
   std::vector<Step> steps;
+  int columns = 80;  // the pane
+  int rows = 25;
+  bool saves = false;  // the last step is Save: then plx.cfg and the status are compared
 };
 
 void PrintTo(const SameScript& script, std::ostream* out) {
@@ -445,13 +471,33 @@ TEST_P(SameAsHeadless, EveryWrittenCellShowsInTheTerminal) {
       kTwoSets +
       Record("D 127,7", "\x1b[2J\x01\x7f\xfb\xb3 all of code page 437: \x80\xe9\xff", "", "", "");
   const Headless headless = RunHeadless(script.steps, config, script.arguments);
-  ASSERT_EQ(headless.screens.size(), script.steps.size() + 1)
+  ASSERT_EQ(headless.screens.size(), script.steps.size() + (script.saves ? 0 : 1))
       << "the headless run stopped early: " << headless.err;
   WriteConfig(config);
   std::string arguments;
   for (const std::string& argument : script.arguments) arguments += " " + argument;
-  Start(arguments);
-  ExpectSameScreens(headless, script.steps);
+  Start(arguments, script.columns, script.rows);
+  // Centred, and on 24 rows without row 25 (see PlacementFor).
+  const int formRows = std::min(script.rows, 25);
+  const int height = formRows + (script.rows > 25 ? 1 : 0);
+  const int top = (script.rows - height) / 2;
+  const int left = (script.columns - 80) / 2;
+  ExpectSameScreens(headless, script.steps, top, left, formRows);
+  if (script.saves) {
+    ASSERT_EQ(Status(), headless.status) << pane_->ScreenText();
+    EXPECT_EQ(Config(), headless.config);
+    EXPECT_NE(Config(), config) << "the session changed nothing";
+  }
+}
+
+const std::vector<Step> kMouseSteps = {
+    Click(10, 72), Click(10, 72), Click(4, 29),      Click(17, 40), Type("clicked"),
+    Key("TAB"),    Click(24, 5),  Type("C:\\P.BAT"), Key("ENTER"),  Click(12, 72),
+    Click(11, 24), Type("07"),    Click(9, 5),       Click(2, 5),   Click(14, 72)};
+
+std::vector<Step> ThenSave(std::vector<Step> steps) {
+  steps.push_back(Click(8, 72));
+  return steps;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,13 +526,326 @@ INSTANTIATE_TEST_SUITE_P(
                                   Key("SPACE"),
                                   Key("TAB"),
                                   Key("c")}},
-                      SameScript{"Mouse",
-                                 {},
-                                 {Click(10, 72), Click(10, 72), Click(4, 29), Click(17, 40),
-                                  Type("clicked"), Key("TAB"), Click(24, 5), Type("C:\\P.BAT"),
-                                  Key("ENTER"), Click(12, 72), Click(11, 24), Type("07"),
-                                  Click(9, 5), Click(2, 5), Click(14, 72)}}),
+                      SameScript{"Mouse", {}, kMouseSteps},
+                      // The rows a terminal has by default: the same edits, the same file.
+                      SameScript{"MouseOn80x25Saved", {}, ThenSave(kMouseSteps), 80, 25, true},
+                      SameScript{"MouseOn80x24Saved", {}, ThenSave(kMouseSteps), 80, 24, true},
+                      SameScript{"KeyboardOn80x24",
+                                 {"/M"},
+                                 {Key("TAB"), Key("SPACE"), Key("TAB"), Key("TAB"), Key("s")},
+                                 80,
+                                 24,
+                                 true},
+                      // A large terminal: every click lands through the offset.
+                      SameScript{"MouseCentredIn200x60", {}, ThenSave(kMouseSteps), 200, 60, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A large terminal: the form in the middle, under it which set of how many, the mode and
+// the way out; clicks on the centred form land where they should.
+TEST_F(TerminalSession, LargeTerminalCentresTheFormWithAStatusLine) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 200, 60);
+  // 26 rows (the form and the status line) in 60: 17 above; 60 columns left of it.
+  constexpr int kTop = 17;
+  constexpr int kLeft = 60;
+  auto status = [](const Rows& rows) { return ToUtf8(rows[kTop + 25]); };
+  ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+    return rows.size() == 60 && rows[kTop + 1].find(U"Parameter Set:") == kLeft + 59 &&
+           status(rows).find("Set 1 of 2   mouse   Ctrl-C quits without saving") !=
+               std::string::npos;
+  })) << pane.ScreenText();
+  // Nothing above the form, nothing left of it.
+  const Rows shown = pane.Screen();
+  for (int row = 0; row < kTop; ++row) {
+    EXPECT_EQ(shown[row].find_first_not_of(U' '), std::u32string::npos) << "row " << row + 1;
+  }
+  EXPECT_EQ(shown[kTop + 16].find(U"alpha"), std::size_t{kLeft});
+  // Monday's check box, then Next twice: past the last set a new one.
+  pane.Click(kLeft + 19, kTop + 4);
+  ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+    return rows[kTop + 3][kLeft + 18] == U'\u221A';
+  })) << pane.ScreenText();
+  pane.Click(kLeft + 72, kTop + 10);
+  ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+    return status(rows).find("Set 2 of 2") != std::string::npos &&
+           rows[kTop + 16].substr(kLeft, 5) == U"beta ";
+  })) << pane.ScreenText();
+  pane.Click(kLeft + 72, kTop + 10);
+  ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+    return status(rows).find("Set 3 of 3") != std::string::npos;
+  })) << pane.ScreenText();
+  // Beside the form a press does nothing, though it lies in the row of a message line.
+  pane.Click(kLeft - 5, kTop + 17);
+  pane.Click(kLeft + 72, kTop + 12);  // Back
+  ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+    return status(rows).find("Set 2 of 3") != std::string::npos &&
+           rows[kTop + 16].substr(kLeft, 5) == U"beta ";
+  })) << pane.ScreenText();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+  EXPECT_EQ(Config(), kTwoSets);
+}
+
+TEST_F(TerminalSession, StatusLineOnlyWhereARowIsFreeBelowTheForm) {
+  const struct {
+    int columns, rows;
+    const char* arguments;
+    const char* status;  // nothing: no status line anywhere
+  } cases[] = {
+      {80, 25, "", nullptr},
+      {80, 24, "", nullptr},
+      {80, 26, "", "Set 1 of 2   mouse   Ctrl-C quits without saving"},
+      {120, 40, "/M", "Set 1 of 2   keyboard   Ctrl-C quits without saving"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    WriteConfig(kTwoSets);
+    TmuxSession& pane = Start(c.arguments, c.columns, c.rows);
+    ASSERT_TRUE(pane.WaitForText("alpha")) << pane.ScreenText();
+    if (c.status != nullptr) {
+      EXPECT_TRUE(pane.WaitForText(c.status)) << pane.ScreenText();
+    } else {
+      // Given time to appear, it does not.
+      EXPECT_FALSE(pane.WaitForText("Ctrl-C quits", 0.5)) << pane.ScreenText();
+      EXPECT_EQ(pane.Screen().size(), static_cast<std::size_t>(c.rows));
+    }
+    pane.Keys({"C-c"});
+    EXPECT_EQ(Status(), 130);
+    std::filesystem::remove(dir_.File("run/status"));
+  }
+}
+
+// 24 rows, as most terminals open: every label, value and button at its place, and the
+// path, the last row, in full.
+TEST_F(TerminalSession, On24RowsTheFormShowsRowsOneTo24) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 80, 24);
+  ASSERT_TRUE(pane.WaitForText("C:\\A.BAT")) << pane.ScreenText();
+  const Rows rows = pane.Screen();
+  ASSERT_EQ(rows.size(), 24u);
+  const struct {
+    int row, column;
+    const char32_t* text;
+  } cells[] = {
+      {2, 8, U"Day of Week Schedule"},
+      {2, 60, U"Parameter Set:"},
+      {2, 75, U"1"},
+      {2, 5, U"\u221A"},
+      {4, 12, U"Sun"},
+      {4, 72, U"Sat"},
+      {6, 8, U"Last Day Run:"},
+      {8, 71, U"Save"},
+      {10, 71, U"Next"},
+      {12, 71, U"Back"},
+      {14, 71, U"Clear"},
+      {9, 8, U"Interval Schedule"},
+      {11, 8, U"Last Date Run:"},
+      {13, 8, U"Interval:"},
+      {13, 22, U"days"},
+      {16, 2, U"Message"},
+      {17, 1, U"alpha"},
+      {23, 2, U"Path"},
+      {24, 1, U"C:\\A.BAT"},
+  };
+  for (const auto& cell : cells) {
+    const std::u32string text(cell.text);
+    EXPECT_EQ(rows[cell.row - 1].substr(cell.column - 1, text.size()), text)
+        << "row " << cell.row << " column " << cell.column << ": " << ToUtf8(rows[cell.row - 1]);
+  }
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+  ExpectTerminalRestored();
+}
+
+// The Linux console without the gpm daemon has no mouse, whatever terminfo says: the
+// message of a missing driver, then the keyboard walk.
+TEST_F(TerminalSession, LinuxConsoleWithoutMouseDaemonStartsTheKeyboardWalk) {
+  if (std::filesystem::exists("/dev/gpmctl")) GTEST_SKIP() << "a gpm daemon is running here";
+  WriteConfig(kTwoSets);
+  // As on the console itself: TERM=linux and no multiplexer around.
+  TmuxSession& pane = Start("", 80, 25, "export TERM=linux; unset TMUX;");
+  ASSERT_TRUE(pane.WaitForText(" Mouse absent or incompatible. Defaulting to keyboard operation."))
+      << pane.ScreenText();
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  EXPECT_EQ(pane.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}"), "000");
+  // The first stop is the day-of-week box: SPACE switches it off, S saves.
+  pane.Keys({"Space"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[1][4] == U' '; }))
+      << pane.ScreenText();
+  pane.Type("s");
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
+}
+
+// Where the terminal cannot say whether it reports the mouse (tmux answers no mode
+// request), keys pressed in the mouse loop show how to restart with /M; the pointer moving
+// takes the hint away again.
+TEST_F(TerminalSession, KeysInTheMouseLoopShowHowToRestartWithTheKeyboard) {
+  WriteConfig(kTwoSets);
+  TmuxSession& pane = Start("", 80, 25);
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  // Keys for a while, as someone whose clicks do nothing presses them.
+  pane.Keys({"Tab"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    return ToUtf8(rows[24]).find("Restart with /M") != std::string::npos;
+  })) << pane.ScreenText();
+  pane.Click(19, 4);
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+    return ToUtf8(rows[24]).find("Restart with /M") == std::string::npos &&
+           rows[3][18] == U'\u221A';
+  })) << pane.ScreenText();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(Status(), 130);
+}
+
+// --- input as a person gives it ---
+
+const std::string kThreeLines = Record("D 1,0", "alpha", "second", "third", "C:\\A.BAT");
+
+// Row `row` (from 1) begins with `text` and holds nothing else.
+bool RowIs(const Rows& rows, int row, const std::u32string& text) {
+  const std::u32string& shown = rows[static_cast<std::size_t>(row - 1)];
+  return shown.substr(0, text.size()) == text &&
+         shown.find_first_not_of(U' ', text.size()) == std::u32string::npos;
+}
+
+// Clicks made while a line is open do not open the lines clicked once it is done, and keys
+// typed with no line open go nowhere.
+TEST_F(TerminalSession, ClicksWhileALineIsOpenAreNotReplayedAfterIt) {
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("second")) << pane.ScreenText();
+  pane.Click(30, 17);
+  pane.Type("abc");
+  ASSERT_TRUE(pane.WaitForText("abc")) << pane.ScreenText();
+  pane.Click(30, 19);  // line 2, while line 1 is open
+  pane.Type("def");
+  ASSERT_TRUE(pane.WaitForText("abcdef")) << pane.ScreenText();
+  pane.Click(30, 24);  // the path
+  pane.Type("ghi");
+  ASSERT_TRUE(pane.WaitForText("abcdefghi")) << pane.ScreenText();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return RowIs(rows, 17, U"abcdefghi"); }))
+      << pane.ScreenText();
+  pane.Type("X");  // no line is open: ignored
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(72, 8);  // Save
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 1,0", "abcdefghi", "second", "third", "C:\\A.BAT"));
+}
+
+TEST_F(TerminalSession, DigitsTypedWithNoFieldOpenNeverReachTheFieldOpenedNext) {
+  WriteConfig(Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("beta")) << pane.ScreenText();
+  pane.Type("12");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(23, 11);  // the month
+  pane.Type("07");
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[10].substr(22, 2) == U"07"; }))
+      << pane.ScreenText();
+  pane.Type("34");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.Click(17, 13);  // the interval
+  pane.Type("9");
+  pane.Keys({"Tab"});
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[12].substr(17, 3) == U"  9"; }))
+      << pane.ScreenText();
+  pane.Click(72, 8);
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("I 07-02-1999,9", "beta", "", "", "C:\\B.BAT"));
+}
+
+// Bracketed paste tells a pasted line break from a typed one: in the keyboard walk too,
+// where typed keys after ENTER go on into the next line, the rest of the paste does not.
+TEST_F(TerminalSession, APasteGoesIntoTheOpenLineOnlyAndItsLineBreakEndsIt) {
+  const std::string config = Record("D 1,0", "alpha", "two", "three", "C:\\A.BAT");
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    WriteConfig(config);
+    std::filesystem::remove(dir_.File("run/status"));
+    TmuxSession& pane = Start(mouse ? "" : "/M");
+    ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+    ASSERT_TRUE(pane.WaitForText("three")) << pane.ScreenText();
+    if (mouse) {
+      pane.Click(30, 17);
+    } else {
+      // Past the seven day boxes to the last day run, then on to message line 1.
+      pane.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+      pane.Type("wed");
+      ASSERT_TRUE(pane.WaitForText("Wed")) << pane.ScreenText();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.Paste("first\nsecond");
+    ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return RowIs(rows, 17, U"first"); }))
+        << pane.ScreenText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (mouse) {
+      pane.Click(72, 8);
+    } else {
+      pane.Keys({"Tab", "Tab", "Tab"});  // line 2, line 3 and the path as they are
+      pane.Type("s");
+    }
+    ASSERT_EQ(Status(), 0) << pane.ScreenText();
+    EXPECT_EQ(Config(), Record(mouse ? "D 1,0" : "D 1,4", "first", "two", "three", "C:\\A.BAT"));
+    ExpectTerminalRestored();
+  }
+}
+
+// Alt combinations come as ESC and the key; they are one extended key, which a text line
+// does not take. Esc alone is the character 27, shown as its glyph.
+TEST_F(TerminalSession, AltCombinationsTypeNothingIntoALine) {
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // tmux key names, between "ab" and "c"
+    std::u32string shown;           // line 1 before the "c"
+  } cases[] = {
+      {"Alt-x", {"M-x"}, U"ab"},
+      {"Alt-Enter", {"M-Enter"}, U"ab"},
+      {"Alt-Up", {"M-Up"}, U"ab"},
+      {"Esc alone", {"Escape"}, U"ab\u2190"},
+  };
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("second")) << pane.ScreenText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane.Click(30, 17);
+    pane.Type("ab");
+    ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[16].substr(0, 2) == U"ab"; }))
+        << pane.ScreenText();
+    pane.Keys(c.keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.Type("c");
+    const std::u32string line = c.shown + U"c";
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+      return rows[16].substr(0, line.size() + 1) == line + U"\u2502";
+    })) << pane.ScreenText();
+    pane.Keys({"Enter"});
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) { return RowIs(rows, 17, line); }))
+        << pane.ScreenText();
+  }
+}
+
+TEST_F(TerminalSession, AQuickClickTogglesACheckBoxOnce) {
+  WriteConfig(kThreeLines);
+  TmuxSession& pane = Start("");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Click(19, 4);  // press and release in one write
+  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }))
+      << pane.ScreenText();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(pane.Screen()[3][18], U'\u221A');
+  pane.Click(72, 8);
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("D 12,0", "alpha", "second", "third", "C:\\A.BAT"));
+}
 
 }  // namespace
 }  // namespace plx::test

@@ -169,6 +169,11 @@ void TmuxSession::Bytes(const std::string& bytes) const {
   Tmux("send-keys -H" + arguments);
 }
 
+void TmuxSession::Paste(const std::string& text) const {
+  Tmux("set-buffer -- " + Quoted(text));
+  Tmux("paste-buffer -p");
+}
+
 void TmuxSession::Press(int column, int row, int button) const {
   Bytes("\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
         std::to_string(row) + "M");

@@ -34,6 +34,9 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& names) const;  // tmux key names: Tab, Enter, C-c
   void Type(const std::string& text) const;                // literally
   void Bytes(const std::string& bytes) const;              // exactly these bytes
+  // As a person pastes: line feeds become CR, and the text comes bracketed when the
+  // program asked for bracketed paste.
+  void Paste(const std::string& text) const;
 
   // xterm SGR mouse reports at a cell (from 1).
   void Press(int column, int row, int button = 0) const;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "control/control.h"
 #include "platform/display.h"
 #include "platform/failure.h"
 #include "platform/mouse_driver.h"
@@ -119,6 +120,7 @@ class WindowDisplayTest : public ::testing::Test {
   }
 
   void Open(int scale, const std::string& aspect = "") {
+    NameEditedFile(ConfigurationPath);  // as the program's main does
     PlatformOptions options;
     options.display = "window";
     options.scale = scale;

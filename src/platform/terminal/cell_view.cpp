@@ -1,5 +1,7 @@
 #include "platform/terminal/cell_view.h"
 
+#include <optional>
+
 #include "platform/code_page.h"
 
 namespace plx::terminal {
@@ -71,77 +73,226 @@ ShownCell CharacterCell(const ScreenModel& screen, const Cell& cell, const CellP
   return shown;
 }
 
-// A cell without a character: its main colour, and the longest line through it as the
-// block element on that side.
-ShownCell PlainCell(const CellPixels& pixels) {
-  ShownCell shown;
-  const std::uint8_t base = Majority(
-      kCellWidth * kCellHeight, [&](int i) { return pixels[i / kCellWidth][i % kCellWidth]; }, -1);
-  shown.background = base;
-  shown.foreground = base;
+// The lines through a cell without a character: its main colour, the longest pixel row
+// and pixel column that differ from it, and where they reach the cell's sides.
+struct CellLines {
+  std::uint8_t base = 0;
+  bool horizontal = false;
+  int row = -1;  // pixel row of the horizontal line
+  int rowLength = 0;
+  std::uint8_t rowColour = 0;
+  bool left = false;  // the horizontal line reaches the cell's left side
+  bool right = false;
+  bool vertical = false;
+  int column = -1;  // pixel column of the vertical line
+  int columnLength = 0;
+  std::uint8_t columnColour = 0;
+  bool top = false;  // the vertical line reaches the cell's top
+  bool bottom = false;
+  bool ink = false;  // any pixel differs from the main colour
+  std::uint8_t inkColour = 0;
+};
 
-  int bestRow = -1;
-  int bestRowLength = 0;
+CellLines LinesOf(const CellPixels& pixels) {
+  CellLines lines;
+  lines.base = Majority(
+      kCellWidth * kCellHeight, [&](int i) { return pixels[i / kCellWidth][i % kCellWidth]; }, -1);
+  const std::uint8_t base = lines.base;
   for (int y = 0; y < kCellHeight; ++y) {
     int length = 0;
     for (int x = 0; x < kCellWidth; ++x) {
       length += pixels[y][x] != base ? 1 : 0;
     }
-    if (length > bestRowLength) {
-      bestRow = y;
-      bestRowLength = length;
+    if (length > lines.rowLength) {
+      lines.row = y;
+      lines.rowLength = length;
     }
   }
-  int bestColumn = -1;
-  int bestColumnLength = 0;
   for (int x = 0; x < kCellWidth; ++x) {
     int length = 0;
     for (int y = 0; y < kCellHeight; ++y) {
       length += pixels[y][x] != base ? 1 : 0;
     }
-    if (length > bestColumnLength) {
-      bestColumn = x;
-      bestColumnLength = length;
+    if (length > lines.columnLength) {
+      lines.column = x;
+      lines.columnLength = length;
     }
   }
+  lines.ink = lines.rowLength > 0;
+  if (lines.ink) {
+    lines.inkColour = Majority(
+        kCellWidth * kCellHeight, [&](int i) { return pixels[i / kCellWidth][i % kCellWidth]; },
+        base);
+  }
+  lines.horizontal = lines.rowLength >= kShortestHorizontal;
+  if (lines.horizontal) {
+    const auto& row = pixels[static_cast<std::size_t>(lines.row)];
+    lines.rowColour = Majority(
+        kCellWidth, [&](int x) { return row[static_cast<std::size_t>(x)]; }, base);
+    lines.left = row[0] != base;
+    lines.right = row[kCellWidth - 1] != base;
+  }
+  lines.vertical = lines.columnLength >= kShortestVertical;
+  if (lines.vertical) {
+    const auto column = static_cast<std::size_t>(lines.column);
+    lines.columnColour = Majority(
+        kCellHeight, [&](int y) { return pixels[static_cast<std::size_t>(y)][column]; }, base);
+    lines.top = pixels[0][column] != base;
+    lines.bottom = pixels[kCellHeight - 1][column] != base;
+  }
+  return lines;
+}
 
-  const bool horizontal = bestRowLength >= kShortestHorizontal;
-  const bool vertical = bestColumnLength >= kShortestVertical;
+// The longest line through the cell as the block element on that side.
+ShownCell ThinBlockCell(const CellLines& lines) {
+  ShownCell shown;
+  shown.background = lines.base;
+  shown.foreground = lines.base;
   // Compare the two as fractions of the cell's width and height.
-  if (horizontal && (!vertical || bestRowLength * kCellHeight >= bestColumnLength * kCellWidth)) {
-    shown.glyph = bestRow < kCellHeight / 2 ? kLineAtTop : kLineAtBottom;
-    shown.foreground = Majority(
-        kCellWidth, [&](int x) { return pixels[bestRow][x]; }, base);
-  } else if (vertical) {
-    shown.glyph = bestColumn < kCellWidth / 2 ? kLineAtLeft : kLineAtRight;
-    shown.foreground = Majority(
-        kCellHeight, [&](int y) { return pixels[y][bestColumn]; }, base);
+  if (lines.horizontal &&
+      (!lines.vertical || lines.rowLength * kCellHeight >= lines.columnLength * kCellWidth)) {
+    shown.glyph = lines.row < kCellHeight / 2 ? kLineAtTop : kLineAtBottom;
+    shown.foreground = lines.rowColour;
+  } else if (lines.vertical) {
+    shown.glyph = lines.column < kCellWidth / 2 ? kLineAtLeft : kLineAtRight;
+    shown.foreground = lines.columnColour;
   }
   return shown;
+}
+
+// The line-drawing character with arms towards the given sides.
+char32_t LineDrawing(bool left, bool right, bool up, bool down) {
+  const int arms = (left ? 1 : 0) | (right ? 2 : 0) | (up ? 4 : 0) | (down ? 8 : 0);
+  static constexpr char32_t kByArms[16] = {
+      U' ',      U'\u2500', U'\u2500', U'\u2500',  // none, left, right, both: ─
+      U'\u2502', U'\u2518', U'\u2514', U'\u2534',  // up: │ ┘ └ ┴
+      U'\u2502', U'\u2510', U'\u250C', U'\u252C',  // down: │ ┐ ┌ ┬
+      U'\u2502', U'\u2524', U'\u251C', U'\u253C',  // up and down: │ ┤ ├ ┼
+  };
+  return kByArms[arms];
+}
+
+// The lines of the cell and of its four neighbours (nothing beyond the screen) as one
+// line-drawing character. A line that ends in this cell turns the corner towards a
+// neighbour's line that meets it there, so that boxes close; a cell with only the corner
+// pixel of a box becomes that corner.
+ShownCell LineDrawingCell(const CellLines& here, const CellLines* above, const CellLines* below,
+                          const CellLines* before, const CellLines* after) {
+  ShownCell shown;
+  shown.background = here.base;
+  shown.foreground = here.base;
+  bool left = here.horizontal && here.left;
+  bool right = here.horizontal && here.right;
+  bool up = here.vertical && here.top;
+  bool down = here.vertical && here.bottom;
+  if (here.horizontal && !left && !right) {
+    left = right = true;  // a line inside the cell, reaching neither side
+  }
+  if (here.vertical && !up && !down) {
+    up = down = true;
+  }
+  const bool fromAbove = above != nullptr && above->vertical && above->bottom;
+  const bool fromBelow = below != nullptr && below->vertical && below->top;
+  const bool fromBefore = before != nullptr && before->horizontal && before->right;
+  const bool fromAfter = after != nullptr && after->horizontal && after->left;
+  if (here.horizontal && !here.vertical && left != right) {
+    up = fromAbove;
+    down = fromBelow && !fromAbove;
+  } else if (here.vertical && !here.horizontal && up != down) {
+    left = fromBefore;
+    right = fromAfter && !fromBefore;
+  } else if (!here.horizontal && !here.vertical && here.ink) {
+    // One arm each way, or nothing: a stray pixel is not a corner.
+    if ((fromAbove != fromBelow) && (fromBefore != fromAfter)) {
+      up = fromAbove;
+      down = fromBelow;
+      left = fromBefore;
+      right = fromAfter;
+    }
+  }
+  shown.glyph = LineDrawing(left, right, up, down);
+  if (shown.glyph == U' ') {
+    return shown;
+  }
+  if (here.horizontal &&
+      (!here.vertical || here.rowLength * kCellHeight >= here.columnLength * kCellWidth)) {
+    shown.foreground = here.rowColour;
+  } else if (here.vertical) {
+    shown.foreground = here.columnColour;
+  } else {
+    shown.foreground = here.inkColour;
+  }
+  return shown;
+}
+
+bool IsCharacterCell(const ScreenModel& screen, int row, int column) {
+  return !IsBlank(screen.graphicsCells[row][column].character);
+}
+
+// The lines of every cell without a character; nothing for a cell holding one, which
+// has no lines of its own to meet.
+using LinesGrid = std::array<std::array<std::optional<CellLines>, kScreenColumns>, kScreenRows>;
+
+std::optional<CellLines> LinesAt(const ScreenModel& screen, int row, int column) {
+  if (row < 0 || row >= kScreenRows || column < 0 || column >= kScreenColumns ||
+      IsCharacterCell(screen, row, column)) {
+    return std::nullopt;
+  }
+  return LinesOf(PixelsOf(screen, row, column));
+}
+
+template <typename Lines>
+ShownCell LineDrawingAt(const CellLines& here, int row, int column, Lines lines) {
+  const auto above = lines(row - 1, column);
+  const auto below = lines(row + 1, column);
+  const auto before = lines(row, column - 1);
+  const auto after = lines(row, column + 1);
+  return LineDrawingCell(here, above ? &*above : nullptr, below ? &*below : nullptr,
+                         before ? &*before : nullptr, after ? &*after : nullptr);
 }
 
 }  // namespace
 
-ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column) {
+ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column, EdgeStyle edges) {
   const Cell& cell = screen.graphicsCells[row][column];
   const CellPixels pixels = PixelsOf(screen, row, column);
-  return IsBlank(cell.character) ? PlainCell(pixels) : CharacterCell(screen, cell, pixels);
+  if (IsCharacterCell(screen, row, column)) {
+    return CharacterCell(screen, cell, pixels);
+  }
+  const CellLines here = LinesOf(pixels);
+  if (edges == EdgeStyle::kThinBlocks) {
+    return ThinBlockCell(here);
+  }
+  return LineDrawingAt(here, row, column, [&](int r, int c) { return LinesAt(screen, r, c); });
 }
 
-void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out) {
+void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edges) {
+  if (edges == EdgeStyle::kThinBlocks) {
+    for (int row = 0; row < kScreenRows; ++row) {
+      for (int column = 0; column < kScreenColumns; ++column) {
+        out[row][column] = ViewGraphicsCell(screen, row, column, edges);
+      }
+    }
+    return;
+  }
+  static LinesGrid lines;  // large; one frame at a time
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      out[row][column] = ViewGraphicsCell(screen, row, column);
+      lines[row][column] = LinesAt(screen, row, column);
     }
   }
-}
-
-ShownCell ViewTextCell(const Cell& cell) {
-  ShownCell shown;
-  shown.glyph = IsBlank(cell.character) ? U' ' : Cp437ToUnicode(cell.character);
-  shown.foreground = cell.foreground;
-  shown.background = cell.background;
-  return shown;
+  auto get = [&](int r, int c) -> std::optional<CellLines> {
+    if (r < 0 || r >= kScreenRows || c < 0 || c >= kScreenColumns) return std::nullopt;
+    return lines[r][c];
+  };
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell& cell = screen.graphicsCells[row][column];
+      out[row][column] = lines[row][column]
+                             ? LineDrawingAt(*lines[row][column], row, column, get)
+                             : CharacterCell(screen, cell, PixelsOf(screen, row, column));
+    }
+  }
 }
 
 }  // namespace plx::terminal

@@ -16,6 +16,11 @@ inline constexpr char32_t kLineAtBottom = U'\u2581';  // ▁
 inline constexpr char32_t kLineAtLeft = U'\u258F';    // ▏
 inline constexpr char32_t kLineAtRight = U'\u2595';   // ▕
 
+// How the lines through empty cells are shown: as the thin block element on the line's
+// side, where the terminal draws those flush with the cell's edge, or as line-drawing
+// characters (─ │ and the corners where lines meet), which hold together everywhere.
+enum class EdgeStyle { kThinBlocks, kLineDrawing };
+
 struct ShownCell {
   char32_t glyph = U' ';
   std::uint8_t foreground = 7;  // colour numbers 0-15, colour 0 already read as the background
@@ -27,12 +32,11 @@ struct ShownCell {
 using ShownGrid = std::array<std::array<ShownCell, kScreenColumns>, kScreenRows>;
 
 // One cell; row and column from 0.
-ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column);
+ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column,
+                           EdgeStyle edges = EdgeStyle::kThinBlocks);
 
 // Every cell of the graphics screen.
-void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out);
-
-// A cell of the text screen: its character and colours as written.
-ShownCell ViewTextCell(const Cell& cell);
+void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out,
+                        EdgeStyle edges = EdgeStyle::kThinBlocks);
 
 }  // namespace plx::terminal

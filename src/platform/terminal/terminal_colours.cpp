@@ -20,6 +20,32 @@ struct Parts {
   bool underline = false;
 };
 
+bool Light(int colour) {
+  return colour == 7 || colour == 15;
+}
+
+// With few colours, what stands for a colour drawn on a light cell (see the header).
+struct OnLight {
+  int colour;
+  bool bold;
+};
+OnLight ForLightCell(int foreground, int background) {
+  if (Light(background) && foreground != background) {
+    if (Light(foreground)) return {8, true};
+    if (foreground == 8) return {0, false};
+  }
+  return {foreground, false};
+}
+
+int SquaredDistance(std::uint32_t a, std::uint32_t b) {
+  int sum = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
+
 std::string Rgb(const char* lead, int colour) {
   const std::uint32_t rgb = RgbColour(colour);
   return std::string(lead) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ";" +
@@ -31,8 +57,18 @@ Parts PartsOf(const Style& style, ColourMode mode) {
   parts.underline = style.underline;
   switch (mode) {
     case ColourMode::kNone:
-      // The form's light background as reverse video, so that its boxes still show.
-      parts.reverse = style.background == 7 || style.background == 15;
+      // The form's light background as reverse video, so that its boxes still show; what
+      // it draws in white (hotkey letters, focus markers, light edges) in bold.
+      parts.reverse = Light(style.background);
+      parts.bold = parts.reverse && Light(style.foreground) && style.foreground != style.background;
+      break;
+    case ColourMode::kAnsi256:
+      parts.foreground = style.foreground == kOwnColour
+                             ? "39"
+                             : "38;5;" + std::to_string(Xterm256Colour(style.foreground));
+      parts.background = style.background == kOwnColour
+                             ? "49"
+                             : "48;5;" + std::to_string(Xterm256Colour(style.background));
       break;
     case ColourMode::kDirect:
       parts.foreground = style.foreground == kOwnColour ? "39" : Rgb("38", style.foreground);
@@ -44,7 +80,9 @@ Parts PartsOf(const Style& style, ColourMode mode) {
       if (style.foreground == kOwnColour) {
         parts.foreground = "39";
       } else {
-        const int ansi = AnsiColour(style.foreground);
+        const OnLight shown = ForLightCell(style.foreground, style.background);
+        parts.bold = shown.bold;
+        const int ansi = AnsiColour(shown.colour);
         if (ansi < 8) {
           parts.foreground = std::to_string(30 + ansi);
         } else if (eight) {
@@ -76,6 +114,27 @@ int AnsiColour(int colour) {
 
 std::uint32_t RgbColour(int colour) {
   return kPalette[static_cast<std::size_t>(colour & 15)];
+}
+
+int Xterm256Colour(int colour) {
+  const std::uint32_t wanted = RgbColour(colour);
+  int best = 16;
+  for (int index = 16; index < 256; ++index) {
+    if (SquaredDistance(Xterm256Rgb(index), wanted) < SquaredDistance(Xterm256Rgb(best), wanted)) {
+      best = index;
+    }
+  }
+  return best;
+}
+
+std::uint32_t Xterm256Rgb(int index) {
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  static constexpr std::uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
 }
 
 std::string StyleChange(const std::optional<Style>& from, const Style& to, ColourMode mode) {

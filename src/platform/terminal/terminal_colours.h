@@ -1,6 +1,10 @@
 // The sixteen colours as a terminal shows them, and the SGR sequences that select them:
-// the exact palette where the terminal takes direct colour, else the sixteen ANSI
-// colours (or eight, brightened by bold), else none at all.
+// the exact palette where the terminal takes direct colour, the nearest of xterm's 256
+// where it has those, else the sixteen ANSI colours (or eight, brightened by bold), else
+// none at all. With sixteen colours or fewer the terminal's own light grey and white are
+// too close to tell apart (xterm's 7 is #e5e5e5), so nothing light is drawn on light:
+// what the form draws in white or dark grey on its light grey shows in dark grey with
+// bold and in black, which keeps the light edge the lighter of the two.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +13,18 @@
 
 namespace plx::terminal {
 
-enum class ColourMode { kNone, kAnsi8, kAnsi16, kDirect };
+enum class ColourMode { kNone, kAnsi8, kAnsi16, kAnsi256, kDirect };
 
 // The ANSI colour number (0-15) that stands for a colour of the palette.
 int AnsiColour(int colour);
 
 // Red, green and blue of a colour of the palette, 0x00RRGGBB.
 std::uint32_t RgbColour(int colour);
+
+// The entry of xterm's 256 colours (16-255: the 6x6x6 cube and the greys, which unlike
+// 0-15 no theme changes) nearest to a colour of the palette, and its red, green, blue.
+int Xterm256Colour(int colour);
+std::uint32_t Xterm256Rgb(int index);
 
 // How a cell is drawn: palette colours, or kOwnColour for the terminal's own.
 inline constexpr int kOwnColour = -1;

@@ -5,20 +5,19 @@
 // because ncurses puts the colours back to the terminal's own after every update, which
 // costs more than the change itself when one character is typed. Mouse reports are read
 // here too, so that every press, release and drag reaches the driver as it came.
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <clocale>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <map>
 #include <string>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -28,15 +27,19 @@
 #include "platform/start.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_input.h"
+#include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/text_screen_stream.h"
+#include "platform/terminal/view_placement.h"
 
 namespace plx {
 namespace {
 
+using terminal::Capability;
 using terminal::ColourMode;
 using terminal::FrameCell;
 using terminal::MouseReport;
@@ -49,20 +52,32 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // Esc alone is taken as Esc after this long without the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
-// A poll of the pointer that finds nothing new waits this long for input.
-constexpr int kPollWaitMs = 10;
+// A poll of the pointer that finds nothing new while a button is held waits this long for
+// input, so that the held button's repeats keep their pace; with no button held it sleeps
+// until input, a resize or a signal comes. (gpm's events come on a socket ncurses keeps to
+// itself: with gpm's mouse the poll always waits this long at most.)
+constexpr int kHeldPollWaitMs = 10;
 // One step of a timed wait.
 constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
 constexpr int kReportRestMs = 50;
-// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
-constexpr std::size_t kKeyBuffer = 4096;
-constexpr std::size_t kPointerBuffer = 256;
+// How long a terminal known to answer mode requests is given to do so.
+constexpr int kModeAnswerMs = 300;
+// Keys still typed this long after the first one the mouse loop ignored bring up the hint
+// to restart with /M, where the terminal cannot tell whether it reports the mouse.
+constexpr std::chrono::milliseconds kUnreadKeyHint{1500};
+// Private modes: mouse presses and releases, SGR reports, SGR reports in pixels.
+constexpr int kMouseButtonsMode = 1000;
+constexpr int kSgrMouseMode = 1006;
+constexpr int kPixelMouseMode = 1016;
 
 const char* const kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char* const kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 const char* const kPixelsOn = "\x1b[?1016h";
 const char* const kPixelsOff = "\x1b[?1016l";
+// Bracketed paste: a paste comes between ESC [ 200 ~ and ESC [ 201 ~, told from typing.
+const char* const kPasteOn = "\x1b[?2004h";
+const char* const kPasteOff = "\x1b[?2004l";
 
 void WriteOut(const std::string& bytes) {
   const char* data = bytes.data();
@@ -80,72 +95,6 @@ void WriteOut(const std::string& bytes) {
   }
 }
 
-// Terminfo's padding ("$<5>") is for terminals that needed time; an emulator needs none,
-// and written as it is it would show.
-std::string WithoutPadding(const char* value) {
-  std::string out;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (c[0] == '$' && c[1] == '<') {
-      const char* end = std::strchr(c, '>');
-      if (end != nullptr) {
-        c = end;
-        continue;
-      }
-    }
-    out += *c;
-  }
-  return out;
-}
-
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-    return {};
-  }
-  return WithoutPadding(value);
-}
-
-std::string WithNumber(const std::string& capability, long number) {
-  if (capability.empty()) {
-    return {};
-  }
-  const char* value = tiparm(capability.c_str(), number);
-  return value == nullptr ? std::string() : WithoutPadding(value);
-}
-
-std::string Repeated(const std::string& capability, const std::string& once, int count) {
-  if (!capability.empty()) {
-    return WithNumber(capability, count);
-  }
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out += once;
-  }
-  return out;
-}
-
-// Direct colour where the terminal's description or its environment says so.
-ColourMode ColoursOf() {
-  const char* colourTerm = std::getenv("COLORTERM");
-  const bool direct = tigetflag("RGB") > 0 || tigetnum("colors") >= 0x1000000 ||
-                      (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 ||
-                                                 std::strcmp(colourTerm, "24bit") == 0));
-  const int colours = tigetnum("colors");
-  if (direct) return ColourMode::kDirect;
-  if (colours >= 16) return ColourMode::kAnsi16;
-  if (colours >= 8) return ColourMode::kAnsi8;
-  return ColourMode::kNone;
-}
-
-// Characters need a UTF-8 locale to reach the terminal; the terminal is taken to be a
-// UTF-8 one even where the environment names none.
-void UseUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-  }
-}
-
 winsize TerminalSize() {
   winsize size{};
   if (ioctl(kOutput, TIOCGWINSZ, &size) != 0) {
@@ -155,44 +104,10 @@ winsize TerminalSize() {
   return size;
 }
 
-// Whether the terminal reports the mouse in pixels (SGR pixel mode, 1016): asked with a
-// mode request, followed by a device-attributes request that every terminal answers, so
-// that the wait ends as soon as the answers are in.
-bool TerminalReportsPixels(const termios& ownModes) {
-  termios quiet = ownModes;
-  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  quiet.c_cc[VMIN] = 0;
-  quiet.c_cc[VTIME] = 0;
-  if (tcsetattr(kInput, TCSANOW, &quiet) != 0) {
-    return false;
-  }
-  WriteOut("\x1b[?1016$p\x1b[c");
-  std::string answer;
-  constexpr int kAnswerWaitMs = 300;
-  for (int waited = 0; waited < kAnswerWaitMs; waited += 10) {
-    pollfd in{kInput, POLLIN, 0};
-    if (poll(&in, 1, 10) <= 0) {
-      continue;
-    }
-    char buffer[128];
-    const ssize_t got = read(kInput, buffer, sizeof buffer);
-    if (got > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    // The device attributes come last: ESC [ ? ... c
-    const std::size_t attributes = answer.rfind("\x1b[?");
-    if (attributes != std::string::npos && answer.find('c', attributes) != std::string::npos &&
-        answer.compare(attributes, 8, "\x1b[?1016;") != 0) {
-      break;
-    }
-  }
-  tcsetattr(kInput, TCSANOW, &ownModes);
-  const std::size_t mode = answer.find("\x1b[?1016;");
-  if (mode == std::string::npos || mode + 10 > answer.size()) {
-    return false;
-  }
-  const char state = answer[mode + 8];
-  return (state == '1' || state == '2' || state == '3') && answer.compare(mode + 9, 2, "$y") == 0;
+// The Linux console's mouse comes from the gpm daemon, whose socket this is.
+bool GpmRunning() {
+  struct stat status {};
+  return stat("/dev/gpmctl", &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 class TerminalDisplay : public Display {
@@ -203,8 +118,9 @@ class TerminalDisplay : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   int ReadKey() override;
-  bool PointerPresent() override { return pointerPresent_; }
+  bool PointerPresent() override;
   PointerState PollPointer() override;
+  void PointerVisibility(bool shown) override;
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
   void WaitBriefly() override;
   std::string CurrentDate() override { return SystemDate(); }
@@ -212,10 +128,14 @@ class TerminalDisplay : public Display {
   void Close(int status) override;
 
  private:
-  struct QueuedPointer {
-    PointerState state;
-    bool motion = false;
-  };
+  // Start-up, in this order.
+  void OpenTerminal();
+  void DescribeTerminal();
+  void PrepareFrames();
+  void PrepareTextScreen();
+  // What the pointer comes from, decided when the driver is first asked.
+  void DecideMouse();
+  bool MouseFromGpm();
 
   // Output.
   void EnterView();
@@ -226,14 +146,22 @@ class TerminalDisplay : public Display {
   // Back to the terminal's own screen; a terminal without an alternate screen is cleared,
   // so that the form does not stay behind.
   std::string LeavingView() const { return leaveAlternate_.empty() ? clear_ : leaveAlternate_; }
-  bool TooSmall() const { return frame_.Rows() < kScreenRows || frame_.Columns() < kScreenColumns; }
+  bool TooSmall() const { return !placement_.fits; }
+  void DrawForm(const ScreenModel& screen);
+  void DrawNotice();
+  void DrawStatus(const ScreenModel& screen);
+  void WriteLine(int row, int column, const std::string& text);
 
   // Input.
   bool Pump(int timeoutMs);
   bool ReadAvailable();
   void TakeInput(bool isKeyCode, std::uint32_t value);
+  void EndOfKeys();
+  void QueueKeys(const std::vector<int>& keys);
   std::string ReadReportRest(bool (*done)(int), std::size_t longest);
-  void TakeMouseReport(const MouseReport& report);
+  void TakeMouseReport(MouseReport report);
+  void TakeGpmEvent();
+  void NoteIgnoredKeys(bool ignored);
   void HandleSignals();
   void Resize();
   void Suspend();
@@ -246,28 +174,52 @@ class TerminalDisplay : public Display {
   ColourMode colours_ = ColourMode::kAnsi16;
   std::string sgr0_, cursorNormal_, cursorHidden_, keypadLocal_, enterAlternate_, leaveAlternate_,
       clear_;
+  const PlatformOptions options_;
+  terminal::TerminalTraits traits_;
+  terminal::EdgeStyle edges_ = terminal::EdgeStyle::kThinBlocks;
   terminal::FrameWriter frame_;
+  terminal::Placement placement_;
   terminal::TextScreenStream text_;
   bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
   bool redraw_ = false;     // the frame must be drawn again whatever the model says
   std::uint64_t shownVersion_ = 0;
   ShownGrid view_{};
 
+  bool mouseDecided_ = false;
   bool pointerPresent_ = false;
+  bool xtermReports_ = false;    // reports are switched on with the view (else gpm's)
+  bool mouseUncertain_ = false;  // the terminal could not say whether it reports the mouse
+  bool hintShown_ = false;
+  bool keysIgnored_ = false;  // since the pointer last moved
+  std::chrono::steady_clock::time_point firstIgnoredAt_;
   bool pixelReports_ = false;
   terminal::PointerGeometry geometry_;
-  PointerState pointer_;
-  std::deque<QueuedPointer> pointerQueue_;
-  std::deque<int> keys_;
+  terminal::InputQueue queue_;
+  terminal::KeyDecoder decoder_;
 };
 
 TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
-    : frame_(terminal::FrameCapabilities{}), text_(terminal::TextCapabilities{}) {
+    : options_(options),
+      frame_(terminal::FrameCapabilities{}),
+      text_(terminal::TextCapabilities{}) {
+  OpenTerminal();
+  DescribeTerminal();
+  PrepareFrames();
+  PrepareTextScreen();
+  Resize();
+  // The text screen takes no echo and reads keys one at a time as well.
+  reset_prog_mode();
+  terminal::SetEmergencyRestore(RestoreBytes(false));
+}
+
+// ncurses on the terminal, never drawing: it describes the terminal, keeps its modes and
+// decodes keys.
+void TerminalDisplay::OpenTerminal() {
   if (!isatty(kInput) || !isatty(kOutput)) {
     throw UsageError{"plx_cfg: --display=terminal needs a terminal on standard input and output"};
   }
   tcgetattr(kInput, &ownModes_);
-  UseUtf8Characters();
+  terminal::UseUtf8Characters();
   // Ours before ncurses starts, so that it leaves these signals to us.
   terminal::InstallSignalHandlers(kOutput, ownModes_);
 
@@ -278,7 +230,6 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
     throw UsageError{std::string("plx_cfg: the terminal type '") + (type ? type : "") +
                      "' is not known; set TERM or choose another display"};
   }
-  // ncurses never draws: it describes the terminal, keeps its modes and decodes keys.
   endwin();
   set_escdelay(kEscapeDelayMs);
   cbreak();
@@ -290,8 +241,14 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   define_key("\x1b[<", terminal::kSgrMouseKey);
   define_key("\x1b[M", terminal::kX10MouseKey);
   define_key("\x1b[?", terminal::kTerminalReplyKey);
+  define_key("\x1b[200~", terminal::kPasteStartKey);
+  define_key("\x1b[201~", terminal::kPasteEndKey);
+}
 
-  colours_ = ColoursOf();
+void TerminalDisplay::DescribeTerminal() {
+  traits_ = terminal::TraitsOf(terminal::ProcessEnvironment());
+  edges_ = traits_.edges;
+  colours_ = terminal::TerminalColours();
   sgr0_ = Capability("sgr0");
   if (sgr0_.empty()) sgr0_ = "\x1b[m";
   cursorNormal_ = Capability("cnorm");
@@ -299,7 +256,9 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   keypadLocal_ = Capability("rmkx");
   enterAlternate_ = Capability("smcup");
   leaveAlternate_ = Capability("rmcup");
+}
 
+void TerminalDisplay::PrepareFrames() {
   terminal::FrameCapabilities frame;
   frame.colours = colours_;
   const std::string address = Capability("cup");
@@ -308,7 +267,7 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
       return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
     }
     const char* value = tiparm(address.c_str(), row, column);
-    return value == nullptr ? std::string() : WithoutPadding(value);
+    return value == nullptr ? std::string() : terminal::WithoutPadding(value);
   };
   clear_ = Capability("clear");
   if (clear_.empty()) clear_ = frame.clear;
@@ -316,16 +275,18 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   frame.left = Capability("cub1");
   frame.writesLastCell = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
   frame_ = terminal::FrameWriter(std::move(frame));
+}
 
+void TerminalDisplay::PrepareTextScreen() {
   terminal::TextCapabilities text;
   text.clearToEndOfLine = Capability("el");
   text.plain = sgr0_;
   const std::string up = Capability("cuu");
   const std::string up1 = Capability("cuu1");
-  text.up = [up, up1](int count) { return Repeated(up, up1, count); };
+  text.up = [up, up1](int count) { return terminal::Repeated(up, up1, count); };
   const std::string right = Capability("cuf");
   const std::string right1 = Capability("cuf1");
-  text.right = [right, right1](int count) { return Repeated(right, right1, count); };
+  text.right = [right, right1](int count) { return terminal::Repeated(right, right1, count); };
   const ColourMode mode = colours_;
   text.colours = [mode](int foreground, int background) {
     // Black stays the terminal's own background, as the text screen starts on it.
@@ -333,18 +294,66 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
     return terminal::StyleChange(std::nullopt, style, mode);
   };
   text_ = terminal::TextScreenStream(std::move(text));
+}
 
-  pointerPresent_ = !options.noMouseDriver && !Capability("kmous").empty();
-  const winsize size = TerminalSize();
-  if (pointerPresent_ && size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 &&
-      size.ws_row > 0) {
-    pixelReports_ = TerminalReportsPixels(ownModes_);
+bool TerminalDisplay::PointerPresent() {
+  if (!mouseDecided_) {
+    DecideMouse();
   }
-  Resize();
+  return pointerPresent_;
+}
 
-  // The text screen takes no echo and reads keys one at a time as well.
-  reset_prog_mode();
-  terminal::SetEmergencyRestore(RestoreBytes(false));
+// From what the terminal can do, not from its description alone: a terminal known to
+// answer is asked whether it has the mouse modes, and one that says it has not goes to
+// the keyboard walk as a missing driver does; the Linux console has a mouse only through
+// gpm. Where nothing can be asked, terminfo's kmous decides, and keys left unread in the
+// mouse loop bring up how to restart with /M (kNoMouseHint), so nobody is stuck.
+void TerminalDisplay::DecideMouse() {
+  mouseDecided_ = true;
+  pointerPresent_ = false;
+  if (options_.noMouseDriver) {
+    return;
+  }
+  if (traits_.linuxConsole) {
+    pointerPresent_ = MouseFromGpm();
+    return;
+  }
+  if (Capability("kmous").empty()) {
+    return;
+  }
+  if (!traits_.answersModeRequests) {
+    pointerPresent_ = xtermReports_ = mouseUncertain_ = true;
+    return;
+  }
+  termios current{};
+  tcgetattr(kInput, &current);
+  auto states = terminal::AskModes(
+      kInput, kOutput, current, {kMouseButtonsMode, kSgrMouseMode, kPixelMouseMode}, kModeAnswerMs);
+  const terminal::ModeState buttons = states[kMouseButtonsMode];
+  if (buttons != terminal::ModeState::kUnanswered && !terminal::ModeAvailable(buttons)) {
+    return;
+  }
+  pointerPresent_ = xtermReports_ = true;
+  mouseUncertain_ = buttons == terminal::ModeState::kUnanswered;
+  // Pixel reports where the terminal has them and tells its size in pixels.
+  const winsize size = TerminalSize();
+  pixelReports_ = terminal::ModeAvailable(states[kPixelMouseMode]) && size.ws_xpixel > 0 &&
+                  size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0;
+  Resize();
+}
+
+bool TerminalDisplay::MouseFromGpm() {
+  // ncurses loads gpm's library and connects to the daemon; without the daemon it would
+  // fall back to xterm reports, which the console never sends.
+  if (!GpmRunning()) {
+    return false;
+  }
+  mmask_t old = 0;
+  if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old) == 0) {
+    return false;
+  }
+  mouseinterval(0);  // presses and releases as they come, not made into clicks
+  return true;
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -356,10 +365,11 @@ TerminalDisplay::~TerminalDisplay() {
 std::string TerminalDisplay::RestoreBytes(bool viewShown) const {
   std::string bytes;
   if (viewShown) {
+    bytes += kPasteOff;
     if (pixelReports_) {
       bytes += kPixelsOff;
     }
-    if (pointerPresent_) {
+    if (xtermReports_) {
       bytes += kMouseOff;
     }
   }
@@ -383,12 +393,13 @@ void TerminalDisplay::SyncText() {
 void TerminalDisplay::EnterView() {
   SyncText();
   std::string bytes = enterAlternate_ + cursorHidden_;
-  if (pointerPresent_) {
+  if (xtermReports_) {
     bytes += kMouseOn;
   }
   if (pixelReports_) {
     bytes += kPixelsOn;
   }
+  bytes += kPasteOn;
   terminal::SetEmergencyRestore(RestoreBytes(true));
   WriteOut(bytes);
   viewShown_ = true;
@@ -398,11 +409,11 @@ void TerminalDisplay::EnterView() {
 
 void TerminalDisplay::LeaveView() {
   terminal::SetEmergencyRestore(RestoreBytes(false));
-  std::string bytes;
+  std::string bytes = kPasteOff;
   if (pixelReports_) {
     bytes += kPixelsOff;
   }
-  if (pointerPresent_) {
+  if (xtermReports_) {
     bytes += kMouseOff;
   }
   bytes += sgr0_ + cursorNormal_ + LeavingView();
@@ -412,8 +423,9 @@ void TerminalDisplay::LeaveView() {
     text_.Restart();
   }
   // Presses and releases in the view have no meaning on the text screen.
-  pointerQueue_.clear();
-  pointer_.buttons = 0;
+  PointerState released = queue_.Latest();
+  released.buttons = 0;
+  queue_.ResetPointer(released);
 }
 
 void TerminalDisplay::DrawView() {
@@ -424,34 +436,71 @@ void TerminalDisplay::DrawView() {
   }
   frame_.ClearWanted();
   if (TooSmall()) {
-    const std::string notice = "plx_cfg needs a terminal of " + std::to_string(kScreenColumns) +
-                               " x " + std::to_string(kScreenRows) + "; this one is " +
-                               std::to_string(frame_.Columns()) + " x " +
-                               std::to_string(frame_.Rows()) + ".";
-    const int width = std::min(static_cast<int>(notice.size()), frame_.Columns());
-    const int row = frame_.Rows() / 2;
-    const int first = (frame_.Columns() - width) / 2;
-    for (int i = 0; i < width && row < frame_.Rows(); ++i) {
-      frame_.At(row, first + i).glyph =
-          static_cast<unsigned char>(notice[static_cast<std::size_t>(i)]);
-    }
+    DrawNotice();
   } else {
-    terminal::ViewGraphicsScreen(screen, view_);
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int column = 0; column < kScreenColumns; ++column) {
-        const ShownCell& cell = view_[row][column];
-        FrameCell& shown = frame_.At(row, column);
-        shown.glyph = cell.glyph;
-        // A blank shows only its background: give it the current text colour, most likely
-        // that of its neighbours, so that the terminal is not told to change colours.
-        const bool blank = cell.glyph == U' ' && !cell.underline;
-        shown.style =
-            Style{blank ? screen.foreground : cell.foreground, cell.background, cell.underline};
-      }
+    DrawForm(screen);
+    DrawStatus(screen);
+  }
+  std::string bytes = frame_.Frame();
+  if (cursorHidden_.empty() && !TooSmall()) {
+    // Parked on the form's first cell, which nothing writes to.
+    bytes += frame_.CursorTo(placement_.top, placement_.left);
+  }
+  WriteOut(bytes);
+  shownVersion_ = screen.version;
+}
+
+void TerminalDisplay::DrawForm(const ScreenModel& screen) {
+  terminal::ViewGraphicsScreen(screen, view_, edges_);
+  for (int row = 0; row < placement_.formRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const ShownCell& cell = view_[row][column];
+      FrameCell& shown = frame_.At(placement_.top + row, placement_.left + column);
+      shown.glyph = cell.glyph;
+      // A blank shows only its background: give it the current text colour, most likely
+      // that of its neighbours, so that the terminal is not told to change colours.
+      const bool blank = cell.glyph == U' ' && !cell.underline;
+      shown.style =
+          Style{blank ? screen.foreground : cell.foreground, cell.background, cell.underline};
     }
   }
-  WriteOut(frame_.Frame());
-  shownVersion_ = screen.version;
+}
+
+void TerminalDisplay::WriteLine(int row, int column, const std::string& text) {
+  const int width = std::min(static_cast<int>(text.size()), frame_.Columns() - column);
+  for (int i = 0; i < width && row < frame_.Rows(); ++i) {
+    frame_.At(row, column + i).glyph =
+        static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  }
+}
+
+void TerminalDisplay::DrawNotice() {
+  const std::vector<std::string> lines = terminal::SizeNotice(frame_.Rows(), frame_.Columns());
+  const int first = std::max(0, (frame_.Rows() - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int width = static_cast<int>(lines[i].size());
+    WriteLine(first + static_cast<int>(i), std::max(0, (frame_.Columns() - width) / 2), lines[i]);
+  }
+}
+
+// The status line where a row is free below the form; the hint to restart with /M there,
+// or, without a free row, over the form's last row until the pointer moves.
+void TerminalDisplay::DrawStatus(const ScreenModel& screen) {
+  if (hintShown_) {
+    const int row =
+        placement_.statusRow >= 0 ? placement_.statusRow : placement_.top + placement_.formRows - 1;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      frame_.At(row, placement_.left + column) = FrameCell{};
+    }
+    WriteLine(row, placement_.left, terminal::kNoMouseHint);
+    return;
+  }
+  if (placement_.statusRow < 0 || screen.shownSet <= 0) {
+    return;
+  }
+  const bool mouse = mouseDecided_ && pointerPresent_;
+  WriteLine(placement_.statusRow, placement_.left,
+            terminal::StatusLine(screen.shownSet, screen.setTotal, mouse, kScreenColumns));
 }
 
 void TerminalDisplay::Present() {
@@ -500,25 +549,49 @@ void TerminalDisplay::Close(int status) {
 // --- input ------------------------------------------------------------------------------
 
 int TerminalDisplay::ReadKey() {
-  while (keys_.empty()) {
+  while (!queue_.HasKey()) {
     Present();
     Pump(-1);
   }
-  const int key = keys_.front();
-  keys_.pop_front();
-  return key;
+  keysIgnored_ = false;
+  return queue_.TakeKey();
 }
 
 PointerState TerminalDisplay::PollPointer() {
   Present();
-  if (pointerQueue_.empty() && !Pump(0)) {
-    Pump(kPollWaitMs);
+  if (!queue_.HasPointerChange() && !Pump(0)) {
+    const bool sleep = queue_.Latest().buttons == 0 && xtermReports_;
+    Pump(sleep ? -1 : kHeldPollWaitMs);
   }
-  if (!pointerQueue_.empty()) {
-    pointer_ = pointerQueue_.front().state;
-    pointerQueue_.pop_front();
+  const bool keysWaited = queue_.HasKey();
+  const PointerState pointer = queue_.TakePointer();
+  NoteIgnoredKeys(keysWaited && !queue_.HasKey());
+  return pointer;
+}
+
+// Keys that come while the pointer is polled are ignored: the mouse loop reads none.
+// Where the terminal could not say whether it reports the mouse, a person may be pressing
+// keys because it does not.
+void TerminalDisplay::NoteIgnoredKeys(bool ignored) {
+  if (!ignored || !mouseUncertain_ || hintShown_ || !viewShown_) {
+    return;
   }
-  return pointer_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!keysIgnored_) {
+    keysIgnored_ = true;
+    firstIgnoredAt_ = now;
+  } else if (now - firstIgnoredAt_ >= kUnreadKeyHint) {
+    hintShown_ = true;
+    redraw_ = true;
+  }
+}
+
+void TerminalDisplay::PointerVisibility(bool shown) {
+  if (shown) {
+    // What is already here came while the pointer was hidden, too.
+    Pump(0);
+    queue_.ForgetPointerChanges();
+  }
 }
 
 void TerminalDisplay::WaitBriefly() {
@@ -550,13 +623,20 @@ bool TerminalDisplay::ReadAvailable() {
   bool any = false;
   wint_t value = 0;
   for (;;) {
-    const int kind = wget_wch(input_, &value);
+    int kind = wget_wch(input_, &value);
+    if (kind == ERR && decoder_.MidSequence()) {
+      // A key's sequence cut between two reads: its rest is on the way.
+      wtimeout(input_, kReportRestMs);
+      kind = wget_wch(input_, &value);
+      nodelay(input_, TRUE);
+    }
     if (kind == ERR) {
       break;
     }
     any = true;
     TakeInput(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value));
   }
+  EndOfKeys();
   return any;
 }
 
@@ -578,6 +658,18 @@ std::string TerminalDisplay::ReadReportRest(bool (*done)(int), std::size_t longe
 }
 
 void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
+  const bool report =
+      isKeyCode && (value == static_cast<std::uint32_t>(terminal::kSgrMouseKey) ||
+                    value == static_cast<std::uint32_t>(terminal::kX10MouseKey) ||
+                    value == static_cast<std::uint32_t>(KEY_MOUSE) ||
+                    value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey));
+  if (!report) {
+    std::vector<int> keys;
+    decoder_.Take(isKeyCode, value, keys);
+    QueueKeys(keys);
+    return;
+  }
+  EndOfKeys();  // an Esc just before a report was the Esc key
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kSgrMouseKey)) {
     const std::string rest = ReadReportRest([](int c) { return c == 'M' || c == 'm'; }, 32);
     if (const auto report = terminal::ParseSgrReport(rest)) {
@@ -594,45 +686,95 @@ void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
     }
     return;
   }
+  if (isKeyCode && value == static_cast<std::uint32_t>(KEY_MOUSE)) {
+    TakeGpmEvent();
+    return;
+  }
   if (isKeyCode && value == static_cast<std::uint32_t>(terminal::kTerminalReplyKey)) {
     // A terminal's answer to a request: up to its final letter, and dropped.
     ReadReportRest([](int c) { return c >= 0x40 && c <= 0x7E; }, 64);
-    return;
   }
-  const auto key = terminal::KeyCharacter(isKeyCode, value);
-  if (!key) {
-    return;
-  }
+}
+
+void TerminalDisplay::EndOfKeys() {
+  std::vector<int> keys;
+  decoder_.EndOfInput(keys);
+  QueueKeys(keys);
+}
+
+void TerminalDisplay::QueueKeys(const std::vector<int>& keys) {
   // Keys typed while the form cannot be seen would edit it blind.
   if (viewShown_ && TooSmall()) {
     return;
   }
-  if (keys_.size() < kKeyBuffer) {
-    keys_.push_back(*key);
+  for (const int key : keys) {
+    queue_.AddKey(key);
   }
 }
 
-void TerminalDisplay::TakeMouseReport(const MouseReport& report) {
+// A pointer event from gpm (the Linux console), as the xterm report it stands for.
+void TerminalDisplay::TakeGpmEvent() {
+  MEVENT event{};
+  if (getmouse(&event) != OK) {
+    return;
+  }
+  MouseReport report;
+  report.x = event.x + 1;
+  report.y = event.y + 1;
+  const struct {
+    mmask_t pressed, released;
+    int code;
+  } buttons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 0},
+                 {BUTTON2_PRESSED, BUTTON2_RELEASED, 1},
+                 {BUTTON3_PRESSED, BUTTON3_RELEASED, 2}};
+  bool any = false;
+  for (const auto& button : buttons) {
+    if ((event.bstate & (button.pressed | button.released)) != 0) {
+      report.code = button.code;
+      report.release = (event.bstate & button.released) != 0;
+      TakeMouseReport(report);
+      any = true;
+    }
+  }
+  if (!any) {
+    // A move: with the buttons held as they are.
+    const int held = queue_.Latest().buttons;
+    report.code = 32 + ((held & 1) != 0 ? 0 : (held & 4) != 0 ? 1 : (held & 2) != 0 ? 2 : 3);
+    TakeMouseReport(report);
+  }
+}
+
+void TerminalDisplay::TakeMouseReport(MouseReport report) {
   if (!viewShown_) {
     return;
   }
-  const PointerState last = pointerQueue_.empty() ? pointer_ : pointerQueue_.back().state;
-  const PointerState next = terminal::ApplyMouseReport(last, report, geometry_);
-  if (TooSmall()) {
-    // Nothing of the form is where the pointer is: it counts as released.
-    pointerQueue_.clear();
-    pointer_ = next;
-    pointer_.buttons = 0;
+  // A report came: the terminal does report the mouse, and whoever pressed keys has one.
+  mouseUncertain_ = false;
+  keysIgnored_ = false;
+  if (hintShown_) {
+    hintShown_ = false;
+    redraw_ = true;
+  }
+  // Positions count from the form's first cell.
+  const int cellWidth = geometry_.pixelReports ? geometry_.cellWidth : 1;
+  const int cellHeight = geometry_.pixelReports ? geometry_.cellHeight : 1;
+  report.x -= placement_.left * cellWidth;
+  report.y -= placement_.top * cellHeight;
+  const bool outside = report.x < 1 || report.y < 1 || report.x > kScreenColumns * cellWidth ||
+                       report.y > placement_.formRows * cellHeight;
+  const bool press = !report.release && (report.code & 32) == 0;
+  if (outside && press) {
+    // A press beside the form would land on whatever is at its edge.
     return;
   }
-  // Every press and release waits for a poll of its own, so that a quick click is seen
-  // even when both reports come in one read; of a run of moves only the latest matters.
-  const bool motion = next.buttons == last.buttons;
-  if (motion && !pointerQueue_.empty() && pointerQueue_.back().motion) {
-    pointerQueue_.back().state = next;
-  } else if (pointerQueue_.size() < kPointerBuffer) {
-    pointerQueue_.push_back({next, motion});
+  PointerState next = terminal::ApplyMouseReport(queue_.Latest(), report, geometry_);
+  if (TooSmall()) {
+    // Nothing of the form is where the pointer is: it counts as released.
+    next.buttons = 0;
+    queue_.ResetPointer(next);
+    return;
   }
+  queue_.AddPointer(next);
 }
 
 void TerminalDisplay::HandleSignals() {
@@ -658,6 +800,7 @@ void TerminalDisplay::Resize() {
   const winsize size = TerminalSize();
   if (size.ws_row > 0 && size.ws_col > 0) {
     frame_.Resize(size.ws_row, size.ws_col);
+    placement_ = terminal::PlacementFor(size.ws_row, size.ws_col);
     if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
       geometry_.cellWidth = size.ws_xpixel / size.ws_col;
       geometry_.cellHeight = size.ws_ypixel / size.ws_row;

@@ -99,4 +99,12 @@ std::string FrameWriter::Frame() {
   return out;
 }
 
+std::string FrameWriter::CursorTo(int row, int column) {
+  std::string out;
+  if (row >= 0 && row < rows_ && column >= 0 && column < columns_) {
+    MoveTo(row, column, out);
+  }
+  return out;
+}
+
 }  // namespace plx::terminal

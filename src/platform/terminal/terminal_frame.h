@@ -48,6 +48,10 @@ class FrameWriter {
   // The bytes of one frame: what changed since the last one.
   std::string Frame();
 
+  // The bytes that put the cursor at (row, column), from 0, where it is left between
+  // frames (a terminal that cannot hide it).
+  std::string CursorTo(int row, int column);
+
  private:
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row * columns_ + column);

@@ -7,8 +7,8 @@
 #include <curses.h>
 
 #include "platform/code_page.h"
+#include "platform/console_codes.h"
 #include "platform/screen_model.h"
-#include "screen/console_services.h"
 
 namespace plx::terminal {
 
@@ -24,6 +24,8 @@ std::optional<int> KeyCharacter(bool isKeyCode, std::uint32_t value) {
       case kSgrMouseKey:
       case kX10MouseKey:
       case kTerminalReplyKey:
+      case kPasteStartKey:
+      case kPasteEndKey:
         return std::nullopt;
       default:
         // Arrows, Home, End, Insert, Delete, the page and function keys, Shift-Tab:
@@ -144,6 +146,114 @@ PointerState ApplyMouseReport(const PointerState& state, const MouseReport& repo
     next.buttons = button == 3 ? 0 : next.buttons | DriverBit(button);
   }
   return next;
+}
+
+void KeyDecoder::Emit(int key, std::vector<int>& keys) {
+  if (inPaste_) {
+    // Pasted text goes into the line open now and no further; what is not text in it
+    // (an ESC, a cursor key's sequence) means nothing.
+    if (pasteEnded_ || key == kExtendedKey || key == kEscapeKey) return;
+    if (key == kEnterKey || key == kTabKey) pasteEnded_ = true;
+  }
+  keys.push_back(key);
+}
+
+void KeyDecoder::Take(bool isKeyCode, std::uint32_t value, std::vector<int>& keys) {
+  if (isKeyCode && (value == kPasteStartKey || value == kPasteEndKey)) {
+    EndOfInput(keys);
+    inPaste_ = value == kPasteStartKey;
+    pasteEnded_ = false;
+    return;
+  }
+  switch (state_) {
+    case State::kEscape:
+      if (!isKeyCode && value == '[') {
+        state_ = State::kCsi;
+      } else if (!isKeyCode && value == 'O') {
+        state_ = State::kSs3;
+      } else {
+        // Alt with a key, Alt-Esc included: one extended key.
+        state_ = State::kPlain;
+        Emit(kExtendedKey, keys);
+      }
+      return;
+    case State::kCsi:
+      // Parameter and intermediate bytes, then one final byte.
+      if (!isKeyCode && value >= 0x20 && value <= 0x3F) return;
+      state_ = State::kPlain;
+      Emit(kExtendedKey, keys);
+      if (!isKeyCode && value >= 0x40 && value <= 0x7E) return;
+      break;  // not part of the sequence: a key of its own
+    case State::kSs3:
+      state_ = State::kPlain;
+      Emit(kExtendedKey, keys);
+      if (!isKeyCode && value >= 0x20 && value <= 0x7E) return;
+      break;
+    case State::kPlain:
+      break;
+  }
+  if (!isKeyCode && value == 0x1B && !inPaste_) {
+    state_ = State::kEscape;
+    return;
+  }
+  if (const auto key = KeyCharacter(isKeyCode, value)) Emit(*key, keys);
+}
+
+void KeyDecoder::EndOfInput(std::vector<int>& keys) {
+  const State state = state_;
+  state_ = State::kPlain;
+  if (state == State::kEscape) Emit(kEscapeKey, keys);
+  if (state == State::kCsi || state == State::kSs3) Emit(kExtendedKey, keys);
+}
+
+namespace {
+// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
+constexpr std::size_t kKeyBuffer = 4096;
+constexpr std::size_t kPointerBuffer = 256;
+}  // namespace
+
+void InputQueue::AddKey(int key) {
+  if (keys_.size() < kKeyBuffer) keys_.push_back({key, arrivals_++});
+}
+
+void InputQueue::AddPointer(const PointerState& state) {
+  const bool motion = state.buttons == Latest().buttons;
+  if (motion && !changes_.empty() && changes_.back().motion) {
+    changes_.back().state = state;
+  } else if (changes_.size() < kPointerBuffer) {
+    changes_.push_back({state, motion, arrivals_++});
+  }
+}
+
+const PointerState& InputQueue::Latest() const {
+  return changes_.empty() ? reported_ : changes_.back().state;
+}
+
+int InputQueue::TakeKey() {
+  const int key = keys_.front().key;
+  keys_.pop_front();
+  return key;
+}
+
+PointerState InputQueue::TakePointer() {
+  std::uint64_t reportedOrder = arrivals_;
+  if (!changes_.empty()) {
+    reported_ = changes_.front().state;
+    reportedOrder = changes_.front().order;
+    changes_.pop_front();
+  }
+  while (!keys_.empty() && keys_.front().order < reportedOrder) keys_.pop_front();
+  return reported_;
+}
+
+void InputQueue::ForgetPointerChanges() {
+  reported_ = Latest();
+  changes_.clear();
+}
+
+void InputQueue::ResetPointer(const PointerState& state) {
+  changes_.clear();
+  reported_ = state;
 }
 
 }  // namespace plx::terminal

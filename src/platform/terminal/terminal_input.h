@@ -1,10 +1,13 @@
 // Turning what the terminal sends into what the editor reads: keys into ReadKey
-// characters, and xterm mouse reports into the driver's button state and position.
+// characters, and xterm mouse reports into the driver's button state and position; and
+// the queue that holds both, in the order they came, until the editor takes them.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -14,6 +17,8 @@ namespace plx::terminal {
 inline constexpr int kSgrMouseKey = 0x7000;       // ESC [ <   an SGR mouse report follows
 inline constexpr int kX10MouseKey = 0x7001;       // ESC [ M   three bytes of a legacy report follow
 inline constexpr int kTerminalReplyKey = 0x7002;  // ESC [ ?   a terminal's reply, never a key
+inline constexpr int kPasteStartKey = 0x7003;     // ESC [ 200 ~   bracketed paste begins
+inline constexpr int kPasteEndKey = 0x7004;       // ESC [ 201 ~   and ends
 
 // The ReadKey character for one input from ncursesw's wget_wch (isKeyCode: it returned
 // KEY_CODE_YES), or nothing when the key means nothing to the editor.
@@ -46,5 +51,68 @@ struct PointerGeometry {
 // and the position clamped to the surface. A wheel turn changes nothing.
 PointerState ApplyMouseReport(const PointerState& state, const MouseReport& report,
                               const PointerGeometry& geometry);
+
+// Inputs of wget_wch to ReadKey characters, one per key pressed. An ESC that something
+// follows at once (ncurses returns ESC alone only after its escape delay) starts an Alt
+// combination or a sequence ncurses does not know: the whole of it is one extended key,
+// as on the PC. Inside a bracketed paste only text counts, and a line break or TAB ends
+// the edit it goes into: the rest of that paste is dropped, so that it goes into no other
+// field.
+class KeyDecoder {
+ public:
+  // One input; the characters it completes are appended to `keys`.
+  void Take(bool isKeyCode, std::uint32_t value, std::vector<int>& keys);
+  // Nothing more has come: an ESC still waiting is the Esc key, a sequence cut short one
+  // extended key.
+  void EndOfInput(std::vector<int>& keys);
+  // Inside a sequence after ESC [ or ESC O: the rest is surely on its way.
+  bool MidSequence() const { return state_ == State::kCsi || state_ == State::kSs3; }
+
+ private:
+  enum class State { kPlain, kEscape, kCsi, kSs3 };
+  void Emit(int key, std::vector<int>& keys);
+
+  State state_ = State::kPlain;
+  bool inPaste_ = false;
+  bool pasteEnded_ = false;  // a line break or TAB of this paste has ended the edit
+};
+
+// Keys and pointer changes the terminal has sent and the editor has not taken, in the
+// order they came. Every press and release waits for a poll of its own, so that a quick
+// click is seen even when both reports come in one read; of a run of moves only the
+// latest is kept. A poll drops the keys that came before what it reports: keys typed
+// while no editor reads them never reach a field opened later.
+class InputQueue {
+ public:
+  void AddKey(int key);
+  void AddPointer(const PointerState& state);
+  // The pointer after everything queued: what the next report changes.
+  const PointerState& Latest() const;
+  bool HasKey() const { return !keys_.empty(); }
+  bool HasPointerChange() const { return !changes_.empty(); }
+  int TakeKey();
+  // For a poll: the oldest change not yet reported, else the pointer as it is.
+  PointerState TakePointer();
+  // The pointer is shown again: changes that came while it was hidden are not replayed,
+  // the next poll reports the buttons and the position as they are now.
+  void ForgetPointerChanges();
+  // Nothing queued counts any more: the pointer is this (the view left, the form hidden).
+  void ResetPointer(const PointerState& state);
+
+ private:
+  struct Key {
+    int key;
+    std::uint64_t order;
+  };
+  struct Change {
+    PointerState state;
+    bool motion;
+    std::uint64_t order;
+  };
+  std::deque<Key> keys_;
+  std::deque<Change> changes_;
+  PointerState reported_;  // what the last poll reported, or the state forgotten changes left
+  std::uint64_t arrivals_ = 0;
+};
 
 }  // namespace plx::terminal

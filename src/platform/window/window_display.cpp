@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/mouse_driver.h"
 #include "platform/png_image.h"
 #include "platform/start.h"
 #include "platform/system_clock.h"
@@ -22,7 +21,6 @@
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x11_connection.h"
-#include "screen/console_services.h"
 
 namespace plx {
 namespace {
@@ -79,17 +77,6 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// The file the editor works on: plx.cfg beside the program.
-std::string EditedFile() {
-  try {
-    const std::string program = ProgramFilePath();
-    const std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) return program.substr(0, slash + 1) + "plx.cfg";
-  } catch (const Raised&) {
-  }
-  return "plx.cfg";
-}
-
 int ButtonBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
@@ -137,7 +124,8 @@ class WindowDisplay : public Display {
     }
     const int width = kSurfaceWidth * scale;
     const int height = PictureHeightAtScale1(crtAspect_) * scale;
-    const std::string title = "plx_cfg \xE2\x80\x94 " + EditedFile();
+    const std::string file = EditedFile();
+    const std::string title = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -199,7 +187,10 @@ class WindowDisplay : public Display {
     return pointer_;
   }
 
-  void PointerVisibility(bool) override { ShowIfChanged(kRedrawIntervalMs); }
+  void PointerVisibility(bool shown) override {
+    pointerShown_ = shown;
+    ShowIfChanged(kRedrawIntervalMs);
+  }
 
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
 
@@ -330,7 +321,7 @@ class WindowDisplay : public Display {
   // not sooner than that after the last redraw.
   void ShowIfChanged(Uint32 minimumInterval = 0) {
     if (window_ == nullptr) return;
-    const bool shown = MousePointerShown();
+    const bool shown = pointerShown_;
     const bool changed = needsRedraw_ || Screen().version != shownVersion_ ||
                          shown != shownPointer_ ||
                          (shown && (pointer_.x != shownX_ || pointer_.y != shownY_));
@@ -342,7 +333,7 @@ class WindowDisplay : public Display {
   void Redraw() {
     const ScreenModel& screen = Screen();
     RenderPicture(screen, *picture_);
-    const bool shown = MousePointerShown();
+    const bool shown = pointerShown_;
     if (shown) DrawPointerArrow(*picture_, pointer_.x, pointer_.y);
     shownVersion_ = screen.version;
     shownPointer_ = shown;
@@ -446,6 +437,7 @@ class WindowDisplay : public Display {
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
+  bool pointerShown_ = false;  // as the driver last told: a driver starts hidden
   bool shownPointer_ = false;
   int shownX_ = -1;
   int shownY_ = -1;

@@ -1,7 +1,7 @@
 #include "platform/window/window_keys.h"
 
 #include "platform/code_page.h"
-#include "screen/console_services.h"
+#include "platform/console_codes.h"
 
 namespace plx {
 namespace {
@@ -23,31 +23,6 @@ bool IsKeypadNavigation(SDL_Keycode key) {
     default:
       return false;
   }
-}
-
-// Decodes one UTF-8 sequence at text[i], moving i past it; a malformed byte gives -1.
-long NextCodePoint(const unsigned char* text, std::size_t& i) {
-  const unsigned char lead = text[i++];
-  int length = 0;
-  long value = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3;
-    value = lead & 0x07;
-  } else {
-    return -1;
-  }
-  for (int k = 0; k < length; ++k) {
-    if ((text[i] & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (text[i++] & 0x3F);
-  }
-  return value;
 }
 
 }  // namespace
@@ -102,10 +77,10 @@ int KeyCharacter(SDL_Keycode key, Uint16 modifiers) {
 }
 
 void TextCharacters(const char* utf8, std::vector<int>& characters) {
-  const auto* text = reinterpret_cast<const unsigned char*>(utf8);
+  const std::string_view text = utf8;
   std::size_t i = 0;
-  while (text[i] != 0) {
-    const long codePoint = NextCodePoint(text, i);
+  while (i < text.size()) {
+    const long codePoint = DecodeUtf8(text, i);
     if (codePoint <= 0) continue;
     const int character = UnicodeToCp437(static_cast<char32_t>(codePoint));
     // Control characters never come as text; a stray one is not a key either.

@@ -1,6 +1,6 @@
 // What a Save and the next start make of a parameter set: the table that the saved file
 // loads into, worked out from the record's meaning rather than from the writer's code.
-// Shared by the round-trip tests and the fuzz target.
+// The fuzz target's own model; the round-trip tests check the same property with it.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "store/parameter_set.h"
 
-namespace plx::test {
+namespace plx::model {
 
 inline std::string TrimmedText(const Text80& field) {
   const std::string text = TextOf(field);
@@ -77,4 +77,4 @@ inline std::vector<std::string> Described(const std::vector<ParameterSet>& sets)
   return lines;
 }
 
-}  // namespace plx::test
+}  // namespace plx::model

@@ -6,6 +6,10 @@
 
 namespace plx {
 
+void LockConfiguration() {
+  LockForEditing(kConfigurationFile);
+}
+
 // Told before the first edit, not after the last: whoever cannot save should know it while
 // nothing is typed yet. Each line fits the 80 columns.
 void WarnBeforeEditing() {

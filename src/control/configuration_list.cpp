@@ -1,0 +1,151 @@
+// --list: the parameter sets of plx.cfg without the form, as a table for people or as JSON
+// for scripts. The sets are those the editor's reader loads.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/control.h"
+#include "platform/code_page.h"
+#include "screen/form_layout.h"
+#include "store/configuration.h"
+#include "store/program_values.h"
+
+namespace plx {
+
+namespace {
+
+std::string WithoutTrailingBlanks(const Text80& field) {
+  std::string text = TextOf(field);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string DayName(const Int16& day) {
+  if (day >= 1 && day <= 7) return kDayNameTexts[static_cast<std::size_t>(day)];
+  return "day " + std::to_string(static_cast<int>(day));
+}
+
+// "Mon Wed Fri, last run Wed", "every 7 days, last run 03-15-1994".
+std::string ScheduleInWords(const ParameterSet& set) {
+  if (set.daySchedule == 1) {
+    std::string days;
+    for (int day = 1; day <= 7; ++day) {
+      if (set.dayOn[day] != 1) continue;
+      if (!days.empty()) days += ' ';
+      days += DayName(static_cast<Int16>(day));
+    }
+    if (days.empty()) days = "no day chosen";
+    return days + (set.lastDayRun == 0 ? ", never run" : ", last run " + DayName(set.lastDayRun));
+  }
+  if (set.intervalSchedule == 1) {
+    const int days = set.intervalDays;
+    const std::string every = days == 1 ? "every day" : "every " + std::to_string(days) + " days";
+    if (set.lastRunMonth == 0) return every + ", no last run date";
+    return every + ", last run " + LastRunDateText(set);
+  }
+  return "no schedule (left out on Save)";
+}
+
+// Characters, not bytes: the UTF-8 of one code-page-437 character is up to three bytes.
+std::size_t Width(const std::string& utf8) {
+  std::size_t width = 0;
+  for (char byte : utf8) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++width;
+  }
+  return width;
+}
+
+void PrintTable() {
+  std::vector<std::array<std::string, 4>> rows = {{"SET", "SCHEDULE", "MESSAGE", "PATH"}};
+  for (int i = 1; i <= setCount; ++i) {
+    const ParameterSet& set = parameterSetTable[i];
+    rows.push_back({std::to_string(i), ScheduleInWords(set),
+                    Cp437ToPrintableUtf8(WithoutTrailingBlanks(set.message[1])),
+                    Cp437ToPrintableUtf8(WithoutTrailingBlanks(set.path))});
+  }
+  std::array<std::size_t, 4> widths{};
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  }
+  for (const auto& row : rows) {
+    // The number to the right of its column, the texts to the left; two blanks between
+    // columns and none at the end of a line.
+    std::string line = std::string(widths[0] - Width(row[0]), ' ') + row[0];
+    std::string pending;
+    for (std::size_t c = 1; c < row.size(); ++c) {
+      line += pending + "  " + row[c];
+      pending = std::string(widths[c] - Width(row[c]), ' ');
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+// A JSON string of a code-page-437 text: each byte as the UTF-8 of its character.
+std::string JsonText(const std::string& cp437) {
+  std::string out = "\"";
+  for (char byte : cp437) {
+    const char32_t c = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    if (c == U'"' || c == U'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      // Only NUL is left below 32: code page 437 shows the other control bytes as symbols.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += Utf8(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(const Int16& value) {
+  return std::to_string(static_cast<int>(value));
+}
+
+void PrintJson() {
+  std::string out = "[";
+  for (int i = 1; i <= setCount; ++i) {
+    const ParameterSet& set = parameterSetTable[i];
+    std::string dayOn;
+    for (int day = 1; day <= 7; ++day) dayOn += (day > 1 ? ", " : "") + JsonNumber(set.dayOn[day]);
+    out += std::string(i > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
+           ", \"schedule\": " + JsonText(ScheduleInWords(set)) +
+           ",\n   \"daySchedule\": " + JsonNumber(set.daySchedule) + ", \"dayOn\": [" + dayOn +
+           "], \"lastDayRun\": " + JsonNumber(set.lastDayRun) +
+           ",\n   \"intervalSchedule\": " + JsonNumber(set.intervalSchedule) +
+           ", \"intervalDays\": " + JsonNumber(set.intervalDays) +
+           ", \"lastRunMonth\": " + JsonNumber(set.lastRunMonth) +
+           ", \"lastRunDay\": " + JsonNumber(set.lastRunDay) +
+           ", \"lastRunYear\": " + JsonNumber(set.lastRunYear) + ",\n   \"message\": [" +
+           JsonText(WithoutTrailingBlanks(set.message[1])) + ", " +
+           JsonText(WithoutTrailingBlanks(set.message[2])) + ", " +
+           JsonText(WithoutTrailingBlanks(set.message[3])) +
+           "],\n   \"path\": " + JsonText(WithoutTrailingBlanks(set.path)) + "}";
+  }
+  out += setCount > 0 ? "\n]\n" : "]\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+// In place of the editor's notice, which needs the screen.
+void SayOnlyTheFirstHundred() {
+  std::fputs("plx_cfg: more than 100 sets in the file; the first 100 are listed\n", stderr);
+}
+
+}  // namespace
+
+int ListConfiguration(const bool& json) {
+  ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  if (json) {
+    PrintJson();
+  } else {
+    PrintTable();
+  }
+  std::fflush(stdout);
+  return kExitSaved;
+}
+
+}  // namespace plx
