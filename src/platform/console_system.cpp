@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
+#include "platform/program_file.h"
 #include "platform/system_clock.h"
 #include "platform/text_file.h"
 #include "screen/console_services.h"
@@ -61,13 +62,7 @@ void ChangeDirectory(const std::string& path) {
 }
 
 std::string ProgramFilePath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length < 0) RaiseFromErrno(errno, "the program's own file (/proc/self/exe)");
-  if (static_cast<std::size_t>(length) >= sizeof path) {
-    RaiseFromErrno(ENAMETOOLONG, "the program's own file (/proc/self/exe)");
-  }
-  return std::string(path, static_cast<std::size_t>(length));
+  return ProgramFile();
 }
 
 std::string ChosenDirectory() {

@@ -10,6 +10,7 @@ namespace plx {
 
 namespace {
 std::unique_ptr<Display> displayInUse;
+std::string (*editedFileOfProgram)() = nullptr;
 }  // namespace
 
 Display& CurrentDisplay() {
@@ -24,6 +25,14 @@ void UseDisplay(std::unique_ptr<Display> display) {
 
 bool HaveDisplay() {
   return displayInUse != nullptr;
+}
+
+void NameEditedFile(std::string (*editedFile)()) {
+  editedFileOfProgram = editedFile;
+}
+
+std::string EditedFile() {
+  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
 }
 
 }  // namespace plx

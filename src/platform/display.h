@@ -62,4 +62,9 @@ Display& CurrentDisplay();
 void UseDisplay(std::unique_ptr<Display> display);
 bool HaveDisplay();
 
+// The file the program edits, as a window's title names it. The main program says where
+// it lies; it is asked for when a window opens. Empty while nobody has said.
+void NameEditedFile(std::string (*editedFile)());
+std::string EditedFile();
+
 }  // namespace plx

@@ -11,13 +11,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/displays.h"
 #include "platform/failure.h"
 
 namespace plx {
 
 namespace {
-
-PlatformOptions optionsInForce;
 
 [[noreturn]] void Usage(const std::string& message) {
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
@@ -94,11 +93,23 @@ std::string Directory(const Parsing& p) {
   return path;
 }
 
-constexpr Option kOptions[] = {
-    {"--display", "terminal|window|headless", "which display serves (default: see below)",
+// The --display values, from the table of displays (constant, so ready before this).
+const char* DisplayValues() {
+  static const std::string names = DisplayNames();
+  return names.c_str();
+}
+
+const Option kOptions[] = {
+    {"--display", DisplayValues(), "which display serves (default: see below)",
      [](Parsing& p) {
-       if (p.value != "terminal" && p.value != "window" && p.value != "headless") {
-         Usage("--display must be terminal, window or headless, not '" + p.value + "'");
+       if (FindDisplay(p.value) == nullptr) {
+         std::string names;  // "terminal, window or headless"
+         const auto displays = Displays();
+         for (std::size_t i = 0; i < displays.size(); ++i) {
+           if (i > 0) names += i + 1 < displays.size() ? ", " : " or ";
+           names += displays[i].name;
+         }
+         Usage("--display must be " + names + ", not '" + p.value + "'");
        }
        p.options.display = p.value;
      }},
@@ -190,22 +201,6 @@ PlatformOptions ParseOptions(int argc, char** argv) {
   return options;
 }
 
-const PlatformOptions& Options() {
-  return optionsInForce;
-}
-
-void SetOptions(const PlatformOptions& options) {
-  optionsInForce = options;
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 std::string UsageText() {
   std::string text =
       "Usage: plx_cfg [OPTION]... [/M]\n"
@@ -224,10 +219,15 @@ std::string UsageText() {
     text += option.help;
     text += '\n';
   }
+  text += "\nDisplays (without --display: the first of them that can serve here):\n";
+  for (const DisplayEntry& display : Displays()) {
+    const std::string name = display.name;
+    text += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ');
+    text += display.help;
+    text += '\n';
+  }
   text +=
-      "\nWithout --display: the terminal when standard input and output are terminals, else\n"
-      "a window when a desktop is there.\n"
-      "Exit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used\n"
+      "\nExit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used\n"
       "up; 128+N ended by signal N. --check: 0 Save would write the same bytes, 4 it would\n"
       "change them (one line a difference), 1 the file cannot be loaded.\n";
   return text;

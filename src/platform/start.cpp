@@ -3,15 +3,12 @@
 // then is anything printed, so that a terminal is back to normal when the line appears.
 #include "platform/start.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "platform/edit_lock.h"
 #include "platform/failure.h"
-#include "platform/headless_display.h"
 #include "platform/safe_replace.h"
 #include "platform/text_file.h"
 #include "platform/trace.h"
@@ -20,25 +17,8 @@ namespace plx {
 
 namespace {
 
-constexpr const char* kVersion = "plx_cfg 1.0.0";
-
-std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
-  std::string chosen = options.display;
-  if (chosen.empty()) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-      chosen = "terminal";
-    } else if (WindowDisplayAvailable()) {
-      chosen = "window";
-    } else {
-      throw UsageError{
-          "plx_cfg: not started in a terminal and no window can be opened; choose a display "
-          "with --display=terminal|window|headless"};
-    }
-  }
-  if (chosen == "headless") return MakeHeadlessDisplay(options);
-  if (chosen == "window") return MakeWindowDisplay(options);
-  return MakeTerminalDisplay(options);
-}
+// From the project's version in CMakeLists.txt.
+constexpr const char* kVersion = "plx_cfg " PLX_VERSION;
 
 // Every line on standard error may carry bytes of plx.cfg or of a script.
 void PrintLine(const std::string& line) {
@@ -62,18 +42,6 @@ void Finish(int status) {
 }
 
 }  // namespace
-
-namespace {
-std::string (*editedFileOfProgram)() = nullptr;
-}
-
-void NameEditedFile(std::string (*editedFile)()) {
-  editedFileOfProgram = editedFile;
-}
-
-std::string EditedFile() {
-  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/displays.h"
 #include "platform/failure.h"
 #include "platform/options.h"
 
@@ -23,17 +24,6 @@ struct Reports {
 // prints its line and gives 2. The display is closed on every one of these ways. With
 // --check or --list the report runs in place of the display and the main line.
 int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports = {});
-
-// The displays for people, each in its own library.
-std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options);
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options);
-// Whether a graphical desktop is there to open a window on.
-bool WindowDisplayAvailable();
-
-// The file the program edits, as a window's title names it. The main program says where
-// it lies; it is asked for when a window opens. Empty while nobody has said.
-void NameEditedFile(std::string (*editedFile)());
-std::string EditedFile();
 
 // The report of an unhandled failure, as printed on standard error.
 std::string FailureReport(const Raised& raised);

@@ -24,7 +24,7 @@
 
 #include "platform/failure.h"
 #include "platform/screen_model.h"
-#include "platform/start.h"
+#include "platform/terminal/terminal_display.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_module.h"
 #include "platform/failure.h"
+#include "platform/options.h"
 #include "platform/png_image.h"
-#include "platform/start.h"
 #include "platform/system_clock.h"
 #include "platform/window/pointer_arrow.h"
 #include "platform/window/window_geometry.h"
@@ -445,13 +446,11 @@ class WindowDisplay : public Display {
   Uint32 lastRedraw_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
+std::unique_ptr<Display> MakeWindow(const PlatformOptions& options) {
   return std::make_unique<WindowDisplay>(options);
 }
 
-bool WindowDisplayAvailable() {
+bool WindowCanOpen() {
   if (!PrepareSdl()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -459,4 +458,10 @@ bool WindowDisplayAvailable() {
   return true;
 }
 
+}  // namespace
+
 }  // namespace plx
+
+// What the program looks up in this module; the only name it exports.
+extern "C" __attribute__((visibility("default")))
+const plx::DisplayModule plx_display_module = {plx::WindowCanOpen, plx::MakeWindow};
