@@ -132,7 +132,7 @@ class HeadlessDisplay : public Display {
       try {
         write(path);
       } catch (const Raised& raised) {
-        std::fprintf(stderr, "plx_cfg: cannot write %s\n", raised.detail.c_str());
+        std::fprintf(stderr, "plx_cfg: cannot write %s\n", Escaped(raised.detail).c_str());
       }
     };
     attempt(options_.screenFile,
