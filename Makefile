@@ -9,8 +9,9 @@ WERROR ?= OFF
 RUN_PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng-dev \
                 console-setup-linux
 # Those the tests and the measurements need besides: GoogleTest, Google Benchmark, the
-# terminal and desktop the sessions run in, groff for the manual page.
-TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev tmux xvfb xdotool groff
+# terminal and desktop the sessions run in, groff for the manual page, strace for what
+# Save asks of the system.
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev tmux xvfb xdotool groff strace
 PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 # `make package`: CPack's DEB generator takes the dependencies from dpkg-shlibdeps, and
 # finds the programs to ask about with file.

@@ -4,8 +4,12 @@
 //  - the form of a loaded table (1 to 100 sets, set 1 shown), and a Save whose file loads
 //    back into the same table, less what the file format does not keep;
 //  - an unrecoverable end with one of the platform's failure codes, plx.cfg untouched.
+// A file that loads and saves is started on once more, and changed behind the editor's back
+// while the form is up: that Save must fail, leave plx.cfg as the other program left it, and
+// keep exactly what the undisturbed Save wrote in one rescue file.
 // Anything else is a finding: another exception, a second request for input, a crash, a
 // hang or a sanitizer report (the build adds AddressSanitizer and UndefinedBehaviorSanitizer).
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +66,19 @@ void CheckLoadedForm() {
   formTable.assign(parameterSetTable.entries.begin() + 1, parameterSetTable.entries.end());
 }
 
+std::string ReadBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const char* path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) Finding(std::string("cannot write ") + path);
+}
+
 // The centre of the Save button, where the mouse loop must see the click.
 constexpr PointerState kSaveClick{1, kCellWidth*(kButtonColumn + kButtonWidth / 2 - 1) + 4,
                                   kCellHeight*(kSaveButtonRow - 1) + kCellHeight / 2};
@@ -70,6 +87,8 @@ constexpr PointerState kSaveClick{1, kCellWidth*(kButtonColumn + kButtonWidth / 
 // complete and asks for Save; a further request means Save did not end the program.
 class FuzzDisplay : public Display {
  public:
+  explicit FuzzDisplay(const std::string* disturbance) : disturbance_(disturbance) {}
+
   int ReadKey() override {
     Request();
     return 's';
@@ -93,39 +112,29 @@ class FuzzDisplay : public Display {
   void Request() {
     if (requests_++ == 0) {
       CheckLoadedForm();
+      if (disturbance_ != nullptr) WriteBytes(kConfigurationFile, *disturbance_);
     } else {
       Finding("Save was asked for and the program still reads input");
     }
   }
 
+  const std::string* disturbance_;  // what another program writes while the form is up
   int requests_ = 0;
   long clock_ = 43'200'000;
 };
 
-std::string ReadBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const char* path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) Finding(std::string("cannot write ") + path);
-}
-
 enum class Outcome { kSaved, kFailed };
 
 // One start of the program on `config`; the mouse loop when `mouse` is set, else the
-// keyboard walk (the "/M" choice).
-Outcome StartOn(const std::string& config, bool mouse) {
+// keyboard walk (the "/M" choice). With `disturbance`, another program writes that into
+// plx.cfg once the form is up.
+Outcome StartOn(const std::string& config, bool mouse, const std::string* disturbance = nullptr) {
   WriteBytes(kConfigurationFile, config);
   ResetScreen();
   ResetProgramValues();
   registerBlock = RegisterBlock{};  // DetectMouse asks with the block the program starts with
   ResetMouseDriver();
-  UseDisplay(std::make_unique<FuzzDisplay>());
+  UseDisplay(std::make_unique<FuzzDisplay>(disturbance));
   Outcome outcome = Outcome::kFailed;
   try {
     mouseMode = mouse && DetectMouse() != 0 ? 1 : 0;
@@ -148,15 +157,31 @@ Outcome StartOn(const std::string& config, bool mouse) {
   AbandonTextFile();
   UseDisplay(nullptr);
   const std::string after = ReadBytes(kConfigurationFile);
-  if (outcome == Outcome::kFailed && after != config) Finding("a failed start changed plx.cfg");
+  const std::string& left = disturbance != nullptr ? *disturbance : config;
+  if (outcome == Outcome::kFailed && after != left)
+    Finding("a failed start or Save changed plx.cfg");
   return outcome;
 }
 
 std::string workDirectory;
 
+// The names in the work directory other than plx.cfg: rescue files, and anything a Save
+// should not have left.
+std::vector<std::string> OtherFiles() {
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(workDirectory.c_str())) {
+    while (const dirent* entry = readdir(directory)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != ".." && name != kConfigurationFile) names.push_back(name);
+    }
+    closedir(directory);
+  }
+  return names;
+}
+
 void RemoveWorkDirectory() {
   unlink((workDirectory + "/" + kConfigurationFile).c_str());
-  unlink((workDirectory + "/" + kConfigurationFile + kTemporarySuffix).c_str());
+  for (const std::string& name : OtherFiles()) unlink((workDirectory + "/" + name).c_str());
   rmdir(workDirectory.c_str());
 }
 
@@ -210,6 +235,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string saved = ReadBytes(kConfigurationFile);
   if (StartOn(saved, false) == Outcome::kFailed) Finding("the file that Save wrote fails to load");
   const std::vector<ParameterSet> read = formTable;
+  if (!OtherFiles().empty()) Finding("a Save left " + OtherFiles().front() + " behind");
+
+  // Changed behind the editor's back: refused, and the edits kept whole.
+  const std::string other = config + "#";
+  if (StartOn(config, size % 2 == 0, &other) != Outcome::kFailed) {
+    Finding("Save overwrote a plx.cfg that another program had changed");
+  }
+  const std::vector<std::string> rescues = OtherFiles();
+  if (rescues.size() != 1) Finding(std::to_string(rescues.size()) + " files beside plx.cfg");
+  if (ReadBytes(rescues.front().c_str()) != saved) {
+    Finding("the rescue file holds other bytes than Save writes");
+  }
+  unlink(rescues.front().c_str());
   const std::vector<std::string> want = model::Described(expected);
   const std::vector<std::string> got = model::Described(read);
   if (got != want) {

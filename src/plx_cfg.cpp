@@ -36,6 +36,8 @@ void MainLine() {
   // Before the handler is in force: a directory that cannot be made current ends the
   // program with the platform's report.
   ChangeDirectory(ProgramDirectory());
+  // Still before the handler: a second editor on the file ends here, touching nothing.
+  LockConfiguration();
   StartUnderCommandHandler();  // then LoadConfiguration and SetUpScreen under it
 }
 

@@ -57,8 +57,10 @@ enum class Continuation { StartUp, SetUp, Loop };
   switch (continuation) {
     case Continuation::StartUp:
       LoadConfiguration();
+      WarnBeforeEditing();
       SetUpScreen();
     case Continuation::SetUp:
+      WarnBeforeEditing();
       SetUpScreen();
     case Continuation::Loop:
       break;

@@ -18,6 +18,12 @@ std::string ProgramDirectory();
 // that directory cannot be told.
 std::string ConfigurationPath();
 [[noreturn]] void SetUpScreen();
+// One editor per plx.cfg: takes the lock on it in the current directory, or ends the
+// program with the platform's report when another editor holds it (before the handler).
+void LockConfiguration();
+// On the start-up text screen, after its other messages: a line with a one-second pause
+// when Save could not write plx.cfg, or no editor lock could be taken; nothing otherwise.
+void WarnBeforeEditing();
 [[noreturn]] void NormalEnd();
 [[noreturn]] void FatalEnd(const Int16& code);
 // Acts on a raised code: Save ends the program, Next, Back and Clear change the table and

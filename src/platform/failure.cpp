@@ -67,6 +67,27 @@ void RaiseFromErrno(int osError, const std::string& what) {
   Raise(CodeForErrno(osError), what + ": " + std::strerror(osError));
 }
 
+const char* MeaningOfErrno(int osError) {
+  return FailureMeaning(CodeForErrno(osError));
+}
+
+std::string Escaped(const std::string& bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 const char* FailureMeaning(int code) {
   for (const Meaning& meaning : kMeanings) {
     if (meaning.code == code) return meaning.text;

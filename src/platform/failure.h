@@ -37,6 +37,12 @@ struct Raised {
 
 // The code's meaning for reports ("input past end of file"), or "unknown failure".
 const char* FailureMeaning(int code);
+// The meaning of the code an operating-system error number raises ("permission denied").
+const char* MeaningOfErrno(int osError);
+
+// Bytes as they may go to a terminal in a message: control bytes and bytes from 127 up as
+// \xNN, so that no file or script can move the cursor, set a title or reset the terminal.
+std::string Escaped(const std::string& bytes);
 
 // The program ends: thrown by EndProgram and by the displays (window closed, signal,
 // script used up), caught by main, which restores the display and exits with it.

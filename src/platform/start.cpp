@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/edit_lock.h"
 #include "platform/failure.h"
+#include "platform/safe_replace.h"
 #include "platform/text_file.h"
 #include "platform/trace.h"
 
@@ -18,8 +20,9 @@ namespace {
 // From the project's version in CMakeLists.txt.
 constexpr const char* kVersion = "plx_cfg " PLX_VERSION;
 
+// Every line on standard error may carry bytes of plx.cfg or of a script.
 void PrintLine(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", Escaped(line).c_str());
 }
 
 // One way out: the file, the display, the trace, in that order.
@@ -36,6 +39,27 @@ void Finish(int status) {
     UseDisplay(nullptr);
   }
   StopTrace();
+}
+
+}  // namespace
+
+namespace {
+
+// The files of the end (--trace, --screen, --png) must never be the edited file or a file
+// the editor keeps beside it: the usage error's line, or empty.
+std::string EditedFileAmongOutputs(const PlatformOptions& options) {
+  const std::string edited = EditedFile();
+  if (edited.empty()) return {};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
+                                                                {"--screen", &options.screenFile},
+                                                                {"--png", &options.pngFile}};
+  for (const auto& [name, path] : outputs) {
+    if (!path->empty() && BelongsToEditedFile(*path, DirectoryOf(edited), BaseName(edited))) {
+      return std::string("plx_cfg: ") + name + " must not name " + edited +
+             " or a file of its own beside it: " + *path + " (see --help)";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -68,6 +92,11 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     return kExitSaved;
   }
   SetOptions(options);
+  const std::string refusal = EditedFileAmongOutputs(options);
+  if (!refusal.empty()) {
+    PrintLine(refusal);
+    return kExitUsage;
+  }
 
   int status = kExitUnrecoverable;
   std::string message;
@@ -84,6 +113,8 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     }
   } catch (const ProgramEnd& end) {
     status = end.status;
+    // A signal in the closing pause comes after the new file is in place: that run saved.
+    if (status >= kExitSignalBase && NewFileInPlace()) status = kExitSaved;
   } catch (const Raised& raised) {
     message = FailureReport(raised);
   } catch (const UsageError& error) {

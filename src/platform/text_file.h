@@ -4,12 +4,12 @@
 
 namespace plx {
 
-// Closes a file open for reading; a file open for writing is dropped: its temporary file
-// is removed and the file it was to replace stays as it was.
+// Closes a file open for reading; a file open for writing is dropped: nothing was written
+// yet, and the file it was to replace stays as it was.
 void AbandonTextFile();
 
-// The name of the temporary file that a write of `target` goes to before it replaces it.
-// Fixed, beside the target, so a stale one from a killed run is simply written over.
-inline constexpr const char* kTemporarySuffix = ".tmp";
+// Whether a Save has put its new file in place in this run: from then on the program has
+// saved, however it ends.
+bool NewFileInPlace();
 
 }  // namespace plx

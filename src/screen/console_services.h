@@ -55,14 +55,26 @@ std::string ProgramFilePath();  // the running program's own file, full path
 std::string ChosenDirectory();  // the directory given with --dir, full path; empty: none
 std::string CommandLine();      // after the program name, leading blanks dropped, a-z upper-cased
 
-// One text file at a time. Writing never destroys the old file: the lines go to a
-// temporary file beside it, which CloseFile puts in its place once it is safely on disk.
+// One text file at a time. Writing never destroys the old file: CloseFile puts the new
+// contents in its place whole, or leaves it as it was, keeps the contents in a rescue file
+// and raises. A file that is no longer the one last read there is not overwritten.
 void OpenForReading(const std::string& name);  // a missing file raises 53
 void OpenForWriting(const std::string& name);
 std::string ReadLine();  // the line without its end (CR LF or LF); past the end raises 62
+// The current line in pieces of bounded length: true with the piece that ends the line.
+bool ReadLinePiece(std::string& piece);
 bool AtEndOfFile();
 void WriteLine(const std::string& text);  // ends the line with CR LF
 void CloseFile();
+
+// One editor per file: a lock taken before the file is read and held to the program's end.
+// A file another editor holds raises 75, naming it and, where known, that editor's process
+// and user; a symbolic link someone else could have planted raises 70. Where no lock can be
+// taken, LockObstacle gives the reason and the program goes on.
+void LockForEditing(const std::string& name);
+std::string LockObstacle();
+// Why a Save could not write the file ("permission denied"), or empty when it could.
+std::string SaveObstacle(const std::string& name);
 
 // The program ends with this exit status (files closed, display restored).
 [[noreturn]] void EndProgram(int status);

@@ -37,36 +37,147 @@ void ShowLoadingFailureNotice() {
   Pause(5);
 }
 
-// The characters of columns first..last (counted from 1), as far as the line reaches.
-std::string Columns(const std::string& line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return {};
-  return line.substr(first - 1, last - first + 1);
-}
+// The number conversion, fed one character at a time, so that a piece as long as a line is
+// never held: blanks before it skipped, an optional sign, digits, one digit of a fraction
+// rounding away from zero. Its first characters are kept for the overflow report.
+struct NumberScan {
+  enum class Stage { kBlanks, kSign, kDigits, kFraction, kDone };
+  Stage stage = Stage::kBlanks;
+  bool negative = false;
+  bool anyDigit = false;
+  long magnitude = 0;
+  std::string start;  // the piece's first kShown + 1 characters
+};
 
-void ParseScheduleLine(const std::string& line, ParameterSet& set) {
-  char kind = line.empty() ? '\0' : line[0];
-  kind = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(kind)));
-  if (kind == 'D') {
-    set.daySchedule = 1;
-    // The weekday digits run from column 3 to the first comma; a hand-edited line
-    // without one ends the scan at its end.
-    for (std::size_t p = 2; p < line.size() && line[p] != ','; ++p) {
-      const Int16 day = ConvertNumber(std::string(1, line[p]));
-      if (day >= 1 && day <= 7) set.dayOn[day] = 1;
-    }
-    set.lastDayRun = ConvertNumber(line.substr(line.size() - 1));
-  } else if (kind == 'I') {
-    set.intervalSchedule = 1;
-    set.lastRunMonth = ConvertNumber(Columns(line, 3, 4));
-    set.lastRunDay = ConvertNumber(Columns(line, 6, 7));
-    set.lastRunYear = ConvertNumber(Columns(line, 9, 12));
-    set.intervalDays = ConvertNumber(Columns(line, 14, line.size()));
+// The report shows this much of a piece, and "..." when there is more.
+constexpr std::size_t kShown = 20;
+// The magnitude stops growing once it is past any 16-bit value; the sign and the check still
+// see it as too large.
+constexpr long kPastRange = 40000;
+
+void Feed(NumberScan& scan, const char& c) {
+  if (scan.start.size() <= kShown) scan.start += c;
+  using Stage = NumberScan::Stage;
+  const bool digit = c >= '0' && c <= '9';
+  switch (scan.stage) {
+    case Stage::kBlanks:
+      if (c == ' ') return;
+      if (c == '+' || c == '-') {
+        scan.negative = c == '-';
+        scan.stage = Stage::kSign;
+        return;
+      }
+      [[fallthrough]];
+    case Stage::kSign:
+    case Stage::kDigits:
+      if (digit) {
+        scan.anyDigit = true;
+        if (scan.magnitude < kPastRange) scan.magnitude = scan.magnitude * 10 + (c - '0');
+        scan.stage = Stage::kDigits;
+      } else {
+        scan.stage = c == '.' ? Stage::kFraction : Stage::kDone;
+      }
+      return;
+    case Stage::kFraction:
+      // Halves round away from zero, so only the first digit of the fraction matters.
+      if (digit) {
+        scan.anyDigit = true;
+        if (c >= '5') ++scan.magnitude;
+      }
+      scan.stage = Stage::kDone;
+      return;
+    case Stage::kDone:
+      return;
   }
 }
+
+Int16 ValueOf(const NumberScan& scan) {
+  if (!scan.anyDigit) return 0;
+  const long value = scan.negative ? -scan.magnitude : scan.magnitude;
+  if (value < -32768 || value > 32767) {
+    const std::string shown =
+        scan.start.size() > kShown ? scan.start.substr(0, kShown) + "..." : scan.start;
+    Raise(kOverflow, "the number \"" + shown + "\" is outside -32768..32767");
+  }
+  return static_cast<int>(value);
+}
+
+// The schedule line, taken in as it is read: the kind from column 1, the weekday digits up
+// to the first comma and the last character, or the interval line's four numbers from their
+// fixed columns (the last from column 14 to the end of the line).
+struct ScheduleScan {
+  std::size_t column = 0;  // of the last character taken in, from 1
+  char kind = '\0';
+  bool pastComma = false;
+  std::array<bool, 8> dayOn{};
+  char last = '\0';
+  NumberScan month, day, year, interval;
+};
+
+void Feed(ScheduleScan& scan, const std::string& piece) {
+  for (const char c : piece) {
+    ++scan.column;
+    scan.last = c;
+    if (scan.column == 1) {
+      scan.kind = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(c)));
+    } else if (scan.kind == 'D') {
+      // A hand-edited line without a comma ends the weekday scan at its end.
+      if (scan.column < 3 || scan.pastComma) continue;
+      if (c == ',') {
+        scan.pastComma = true;
+      } else if (c >= '1' && c <= '7') {
+        scan.dayOn[static_cast<std::size_t>(c - '0')] = true;
+      }
+    } else if (scan.kind == 'I') {
+      if (scan.column == 3 || scan.column == 4) Feed(scan.month, c);
+      if (scan.column == 6 || scan.column == 7) Feed(scan.day, c);
+      if (scan.column >= 9 && scan.column <= 12) Feed(scan.year, c);
+      if (scan.column >= 14) Feed(scan.interval, c);
+    }
+  }
+}
+
+void ParseScheduleLine(const ScheduleScan& scan, ParameterSet& set) {
+  if (scan.kind == 'D') {
+    set.daySchedule = 1;
+    for (int day = 1; day <= 7; ++day) {
+      if (scan.dayOn[static_cast<std::size_t>(day)]) set.dayOn[day] = 1;
+    }
+    set.lastDayRun = ConvertNumber(std::string(1, scan.last));
+  } else if (scan.kind == 'I') {
+    set.intervalSchedule = 1;
+    set.lastRunMonth = ValueOf(scan.month);
+    set.lastRunDay = ValueOf(scan.day);
+    set.lastRunYear = ValueOf(scan.year);
+    set.intervalDays = ValueOf(scan.interval);
+  }
+}
+
+// The first 80 characters of a text line are all a text field keeps.
+constexpr std::size_t kTextKept = 80;
 
 // The line that starts a record, counted from 1 in the file.
 int FirstLineOf(const Int16& record) {
   return (record - 1) * kLinesPerRecord + 1;
+}
+
+// Reads line `index` of the record that starts at `firstLine`, handing each piece on.
+template <typename Take>
+void ReadRecordLine(const std::string& name, const int& firstLine, const std::size_t& index,
+                    Take take) {
+  std::string piece;
+  bool ended = false;
+  while (!ended) {
+    try {
+      ended = ReadLinePiece(piece);
+    } catch (const Raised& raised) {
+      if (raised.code != kInputPastEndOfFile) throw;
+      Raise(kInputPastEndOfFile,
+            name + " ends inside the record at line " + std::to_string(firstLine) + ": line " +
+                std::to_string(firstLine + static_cast<int>(index)) + " is missing");
+    }
+    take(piece);
+  }
 }
 
 }  // namespace
@@ -83,16 +194,13 @@ void ReadConfiguration(const std::string& name, void (*tooMany)()) {
   configFound = 1;
   while (!AtEndOfFile()) {
     const int firstLine = FirstLineOf(setCount + 1);
-    std::array<std::string, kLinesPerRecord> lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      try {
-        lines[i] = ReadLine();
-      } catch (const Raised& raised) {
-        if (raised.code != kInputPastEndOfFile) throw;
-        Raise(kInputPastEndOfFile,
-              name + " ends inside the record at line " + std::to_string(firstLine) + ": line " +
-                  std::to_string(firstLine + static_cast<int>(i)) + " is missing");
-      }
+    ScheduleScan schedule;
+    ReadRecordLine(name, firstLine, 0, [&](const std::string& piece) { Feed(schedule, piece); });
+    std::array<std::string, kLinesPerRecord> texts;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+      ReadRecordLine(name, firstLine, i, [&](const std::string& piece) {
+        if (texts[i].size() < kTextKept) texts[i] += piece.substr(0, kTextKept - texts[i].size());
+      });
     }
     setCount += 1;
     if (setCount > kMaximumSets) {
@@ -103,56 +211,23 @@ void ReadConfiguration(const std::string& name, void (*tooMany)()) {
     GrowTable(setCount);
     ParameterSet& set = parameterSetTable[setCount];
     try {
-      ParseScheduleLine(lines[0], set);
+      ParseScheduleLine(schedule, set);
     } catch (const Raised& raised) {
       if (raised.code != kOverflow) throw;
       Raise(kOverflow, name + " line " + std::to_string(firstLine) + ": " + raised.detail);
     }
-    StoreText(set.message[1], lines[1]);
-    StoreText(set.message[2], lines[2]);
-    StoreText(set.message[3], lines[3]);
-    StoreText(set.path, lines[4]);
+    StoreText(set.message[1], texts[1]);
+    StoreText(set.message[2], texts[2]);
+    StoreText(set.message[3], texts[3]);
+    StoreText(set.path, texts[4]);
   }
   CloseFile();
 }
 
 Int16 ConvertNumber(const std::string& piece) {
-  std::size_t p = 0;
-  while (p < piece.size() && piece[p] == ' ') ++p;
-  bool negative = false;
-  if (p < piece.size() && (piece[p] == '+' || piece[p] == '-')) {
-    negative = piece[p] == '-';
-    ++p;
-  }
-  auto isDigit = [&](std::size_t at) {
-    return at < piece.size() && piece[at] >= '0' && piece[at] <= '9';
-  };
-  // The magnitude stops growing once it is past any 16-bit value; the sign and the check
-  // below still see it as too large.
-  constexpr long kPastRange = 40000;
-  long magnitude = 0;
-  bool anyDigit = false;
-  for (; isDigit(p); ++p) {
-    anyDigit = true;
-    if (magnitude < kPastRange) magnitude = magnitude * 10 + (piece[p] - '0');
-  }
-  if (p < piece.size() && piece[p] == '.') {
-    ++p;
-    // Halves round away from zero, so only the first digit of the fraction matters.
-    if (isDigit(p)) {
-      anyDigit = true;
-      if (piece[p] >= '5') ++magnitude;
-    }
-  }
-  if (!anyDigit) return 0;
-  const long value = negative ? -magnitude : magnitude;
-  if (value < -32768 || value > 32767) {
-    // The piece can be as long as the line; the report shows only its start.
-    constexpr std::size_t kShown = 20;
-    const std::string shown = piece.size() > kShown ? piece.substr(0, kShown) + "..." : piece;
-    Raise(kOverflow, "the number \"" + shown + "\" is outside -32768..32767");
-  }
-  return static_cast<int>(value);
+  NumberScan scan;
+  for (const char c : piece) Feed(scan, c);
+  return ValueOf(scan);
 }
 
 }  // namespace plx

@@ -82,6 +82,14 @@ class FailedSave : public ::testing::Test {
     EXPECT_TRUE(Has(run.err, reason)) << run.err;
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig);
+    // Nothing typed is lost: the lines Save would have written are in the rescue file the
+    // line names (outside the directory, which takes no file).
+    const std::string kept = "your edits were kept in /tmp/plx.cfg.rescue-";
+    const std::size_t at = run.err.find(kept);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string rescue = run.err.substr(at + kept.size() - 20, 20 + 6);
+    EXPECT_EQ(ReadFileBytes(rescue), kConfig.substr(kConfig.find("I 01"))) << rescue;
+    fs::remove(rescue);
   }
 
   TempDir dir_;
@@ -94,7 +102,7 @@ TEST_F(FailedSave, ReadOnlyFileSystem) {
   Mount(dir_.path(), dir_.path(), nullptr, MS_BIND);
   const RunResult run =
       ClearAndSave(KeepRunWritable() + "mount -o remount,bind,ro " + dir_.path() + " && ");
-  ExpectOldFileAndReport(run, "70 (permission denied): plx.cfg (creating plx.cfg.tmp)",
+  ExpectOldFileAndReport(run, "70 (permission denied): plx.cfg: may not be written",
                          "Read-only file system");
   EXPECT_TRUE(Leftovers(dir_).empty());
 }
@@ -106,16 +114,18 @@ TEST_F(FailedSave, FullDisk) {
   Mount("plx_full", dir_.path(), "tmpfs", 0, "size=" + std::to_string(room));
   const RunResult run = ClearAndSave(KeepRunWritable() + "{ cat /dev/zero > " +
                                      dir_.File("filler") + "; } 2>/dev/null; ");
-  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing plx.cfg.tmp)",
+  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing plx.cfg.new-",
                          "No space left on device");
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"filler"});
 }
 
-TEST_F(FailedSave, TemporaryFileNameTakenByADirectory) {
+// Save's temporary files have names of their own each time: what stands at the name an
+// earlier version used stops nothing and is not touched.
+TEST_F(FailedSave, TheOldTemporaryNameTakenByADirectoryStopsNothing) {
   fs::create_directory(dir_.File("plx.cfg.tmp"));
   const RunResult run = ClearAndSave("");
-  ExpectOldFileAndReport(run, "75 (path/file access error): plx.cfg (creating plx.cfg.tmp)",
-                         "Is a directory");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig.substr(kConfig.find("I 01")));
   EXPECT_TRUE(fs::is_directory(dir_.File("plx.cfg.tmp"))) << "what stood there is not ours";
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"plx.cfg.tmp"});
 }

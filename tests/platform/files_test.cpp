@@ -106,8 +106,18 @@ TEST_F(TextFileTest, OpeningFailsWithTheCodeForWhatStandsThere) {
     EXPECT_EQ(raised.code, kPathFileAccessError);
     EXPECT_NE(raised.detail.find("plx.cfg: is a directory"), std::string::npos) << raised.detail;
   }
-  EXPECT_EQ(CodeOf([&] { OpenForWriting(cfg); }), kPathFileAccessError);
+  // Save finds out when it has the lines to put in place, and keeps them elsewhere.
+  EXPECT_EQ(CodeOf([&] {
+              OpenForWriting(cfg);
+              WriteLine("kept");
+              CloseFile();
+            }),
+            kPathFileAccessError);
   EXPECT_TRUE(std::filesystem::is_directory(cfg));
+  const std::vector<std::string> entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].rfind("plx.cfg.rescue-", 0), 0u) << entries[1];
+  EXPECT_EQ(ReadFileBytes(dir.File(entries[1])), "kept\r\n");
 }
 
 TEST_F(TextFileTest, OneFileAtATime) {
@@ -168,22 +178,22 @@ TEST_F(TextFileTest, AbandonedWriteLeavesTheOldFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
 }
 
-TEST_F(TextFileTest, TemporaryNameTakenByADirectoryFailsWithoutTouchingTheFile) {
+// Whatever stands at a name a temporary file once had, or might have, is not ours: it is
+// neither written through nor put in place.
+TEST_F(TextFileTest, FilesAtTemporaryNamesAreLeftAlone) {
   WriteFileBytes(cfg, "old\r\n");
-  std::filesystem::create_directory(cfg + kTemporarySuffix);
-  EXPECT_EQ(CodeOf([&] { OpenForWriting(cfg); }), kPathFileAccessError);
-  EXPECT_EQ(ReadFileBytes(cfg), "old\r\n");
-  EXPECT_TRUE(std::filesystem::is_directory(cfg + kTemporarySuffix));
-}
-
-TEST_F(TextFileTest, AStaleTemporaryFileFromAKilledRunIsWrittenOver) {
-  WriteFileBytes(cfg, "old\r\n");
-  WriteFileBytes(cfg + kTemporarySuffix, "left behind by a killed run, and longer");
+  std::filesystem::create_directory(cfg + ".tmp");
+  WriteFileBytes(cfg + ".new-stale", "left behind");
+  std::filesystem::create_symlink("elsewhere", cfg + ".new-link");
   OpenForWriting(cfg);
   WriteLine("new");
   CloseFile();
   EXPECT_EQ(ReadFileBytes(cfg), "new\r\n");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
+  EXPECT_TRUE(std::filesystem::is_directory(cfg + ".tmp"));
+  EXPECT_EQ(ReadFileBytes(cfg + ".new-stale"), "left behind");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"plx.cfg", "plx.cfg.new-link", "plx.cfg.new-stale",
+                                                 "plx.cfg.tmp"}));
 }
 
 TEST_F(TextFileTest, ReplacingKeepsThePermissionBits) {
@@ -213,7 +223,11 @@ TEST_F(TextFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_EQ(std::filesystem::read_symlink(cfg), "middle");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("middle")));
   EXPECT_EQ(ReadFileBytes(target), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists(target + kTemporarySuffix));
+  std::vector<std::string> real;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("real"))) {
+    real.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(real, std::vector<std::string>{"plx.cfg"});
 }
 
 TEST_F(TextFileTest, ADanglingLinkGetsItsTargetCreated) {

@@ -32,10 +32,11 @@ constexpr int kExitWindowClosed = kExitSignalBase + 2;
 // The keyboard buffer of the PC held 15 keys; keys typed while it is full are lost.
 constexpr std::size_t kKeyBufferSize = 15;
 
-// How long one poll of the pointer or one step of a timed wait may sleep for input.
-constexpr Uint32 kPollWaitMs = 10;
-// A key read has nothing else to do; it wakes now and then only to stay responsive.
-constexpr Uint32 kKeyWaitMs = 500;
+// How long one step of a timed wait, or a poll of the pointer while a button is held (so
+// that a held button repeats at its pace), may sleep for input. A key read, and a poll
+// with no button held, sleep until an event comes.
+constexpr int kPollWaitMs = 10;
+constexpr int kUntilEvent = -1;
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
 
@@ -163,7 +164,7 @@ class WindowDisplay : public Display {
         continue;
       }
       ShowIfChanged();
-      if (WaitForEvent(event, kKeyWaitMs)) Handle(event);
+      if (WaitForEvent(event, kUntilEvent)) Handle(event);
     }
   }
 
@@ -178,18 +179,28 @@ class WindowDisplay : public Display {
     } else if (!DrainUntilButtonsChange()) {
       ShowIfChanged();
       SDL_Event event;
-      if (WaitForEvent(event, kPollWaitMs)) {
+      if (WaitForEvent(event, pointer_.buttons != 0 ? kPollWaitMs : kUntilEvent)) {
         Handle(event);
         DrainUntilButtonsChange();
       }
     }
     ShowIfChanged(kRedrawIntervalMs);
     unreported_ = false;
+    // The keys handled so far came before what this poll reports, while nothing read the
+    // keyboard: they are not kept for a field opened later.
+    keys_.clear();
     return pointer_;
   }
 
   void PointerVisibility(bool shown) override {
     pointerShown_ = shown;
+    if (shown) {
+      // Presses and releases made while the pointer was hidden (an editor or a toggle at
+      // work) are not replayed: the next poll reports the pointer as it is now.
+      SDL_Event event;
+      while (SDL_PollEvent(&event) != 0) Handle(event);
+      unreported_ = false;
+    }
     ShowIfChanged(kRedrawIntervalMs);
   }
 
@@ -228,15 +239,18 @@ class WindowDisplay : public Display {
     return any;
   }
 
-  // The next event, waiting at most `timeout` for one. On X the wait is on the
-  // connection itself: SDL's own wait wakes itself with messages sent over a second
-  // connection, and one of those can reach the server after the window is gone, which
-  // ends the program with an X error at exit instead of its own status.
-  bool WaitForEvent(SDL_Event& event, Uint32 timeout) {
-    if (xConnection_ < 0) return SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+  // The next event, waiting at most `timeoutMs` for one (kUntilEvent: as long as it
+  // takes). On X the wait is on the connection itself: SDL's own wait wakes itself with
+  // messages sent over a second connection, and one of those can reach the server after
+  // the window is gone, which ends the program with an X error at exit instead of its
+  // own status.
+  bool WaitForEvent(SDL_Event& event, int timeoutMs) {
+    if (xConnection_ < 0) {
+      return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+    }
     if (SDL_PollEvent(&event) != 0) return true;
     pollfd entry{xConnection_, POLLIN, 0};
-    poll(&entry, 1, static_cast<int>(timeout));
+    poll(&entry, 1, timeoutMs);
     return SDL_PollEvent(&event) != 0;
   }
 

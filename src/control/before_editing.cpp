@@ -1,0 +1,29 @@
+#include <string>
+
+#include "control/control.h"
+#include "screen/console_services.h"
+#include "store/configuration.h"
+
+namespace plx {
+
+void LockConfiguration() {
+  LockForEditing(kConfigurationFile);
+}
+
+// Told before the first edit, not after the last: whoever cannot save should know it while
+// nothing is typed yet. Each line fits the 80 columns.
+void WarnBeforeEditing() {
+  const std::string file = kConfigurationFile;
+  const std::string saving = SaveObstacle(file);
+  if (!saving.empty()) {
+    WriteText(file + " cannot be saved here (" + saving + "); edits go to a rescue file.", true);
+    Pause(1);
+  }
+  const std::string locking = LockObstacle();
+  if (!locking.empty()) {
+    WriteText(file + " cannot be locked (" + locking + "); another editor may save over it.", true);
+    Pause(1);
+  }
+}
+
+}  // namespace plx
