@@ -24,11 +24,11 @@
 
 #include "platform/failure.h"
 #include "platform/screen_model.h"
-#include "platform/terminal/terminal_display.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_probe.h"
@@ -183,7 +183,7 @@ class TerminalDisplay : public Display {
   bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
   bool redraw_ = false;     // the frame must be drawn again whatever the model says
   std::uint64_t shownVersion_ = 0;
-  ShownGrid view_{};
+  terminal::ScreenView view_;  // the cells as shown, redone row by row as the screen changes
 
   bool mouseDecided_ = false;
   bool pointerPresent_ = false;
@@ -451,10 +451,10 @@ void TerminalDisplay::DrawView() {
 }
 
 void TerminalDisplay::DrawForm(const ScreenModel& screen) {
-  terminal::ViewGraphicsScreen(screen, view_, edges_);
+  const ShownGrid& view = view_.Update(screen, edges_);
   for (int row = 0; row < placement_.formRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const ShownCell& cell = view_[row][column];
+      const ShownCell& cell = view[row][column];
       FrameCell& shown = frame_.At(placement_.top + row, placement_.left + column);
       shown.glyph = cell.glyph;
       // A blank shows only its background: give it the current text colour, most likely
