@@ -61,8 +61,15 @@ std::string FileBytes(const std::string& name) {
 }
 
 std::string Quoted(const std::string& text) {
-  if (text.size() <= kShownBytes) return "\"" + Cp437ToPrintableUtf8(text) + "\"";
-  return "\"" + Cp437ToPrintableUtf8(text.substr(0, kShownBytes)) + "...\"";
+  std::string quoted(1, '"');
+  if (text.size() <= kShownBytes) {
+    quoted += Cp437ToPrintableUtf8(text);
+  } else {
+    quoted += Cp437ToPrintableUtf8(text.substr(0, kShownBytes));
+    quoted += "...";
+  }
+  quoted += '"';
+  return quoted;
 }
 
 struct Difference {

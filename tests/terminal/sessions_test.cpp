@@ -684,13 +684,17 @@ TEST_F(TerminalSession, KeysInTheMouseLoopShowHowToRestartWithTheKeyboard) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("", 80, 25);
   ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
-  // Keys for a while, as someone whose clicks do nothing presses them.
-  pane.Keys({"Tab"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-  pane.Keys({"Tab"});
-  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+  // Keys for a while, as someone whose clicks do nothing presses them: one every 0.4 s
+  // until the hint shows (after a second and a half of them).
+  auto hinted = [](const Rows& rows) {
     return ToUtf8(rows[24]).find("Restart with /M") != std::string::npos;
-  })) << pane.ScreenText();
+  };
+  bool shown = false;
+  for (int key = 0; key < 25 && !shown; ++key) {
+    pane.Keys({"Tab"});
+    shown = pane.WaitFor(hinted, 0.4);
+  }
+  ASSERT_TRUE(shown) << pane.ScreenText();
   pane.Click(19, 4);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
     return ToUtf8(rows[24]).find("Restart with /M") == std::string::npos &&
