@@ -5,10 +5,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/code_page.h"
 #include "platform/console_codes.h"
@@ -49,23 +48,47 @@ bool ToCp437(const std::string& text, std::vector<int>& out) {
   return true;
 }
 
+// The words of a line, split at white space (never empty: the line has a non-blank).
+std::vector<std::string> SplitWords(const std::string& text) {
+  constexpr const char* kWhite = " \t\n\v\f\r";
+  std::vector<std::string> words;
+  for (std::size_t start = text.find_first_not_of(kWhite); start != std::string::npos;) {
+    const std::size_t end = text.find_first_of(kWhite, start);
+    words.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    start = end == std::string::npos ? end : text.find_first_not_of(kWhite, end);
+  }
+  return words;
+}
+
 class ScriptReader {
  public:
   explicit ScriptReader(const std::string& path) : path_(path) {}
 
+  // Read with stdio rather than a stream: a stream sets up the C++ locales, which would
+  // cost a headless start more memory and time than everything else it does.
   std::vector<Step> Read() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    std::FILE* in = std::fopen(path_.c_str(), "rb");
+    if (in == nullptr) {
       throw UsageError{"plx_cfg: cannot read the script " + path_ + ": " + std::strerror(errno)};
     }
     std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-      ++number;
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      Parse(number, text);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+      text.append(buffer, got);
     }
-    if (in.bad()) throw UsageError{"plx_cfg: cannot read the script " + path_};
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) throw UsageError{"plx_cfg: cannot read the script " + path_};
+    int number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      ++number;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Parse(number, line);
+      start = end + 1;
+    }
     return std::move(steps_);
   }
 
@@ -109,9 +132,9 @@ class ScriptReader {
     if (text.rfind("key ", 0) == 0) return ParseKey(line, text.substr(4));
 
     Words words{line, text, "", {}};
-    std::istringstream split(text);
-    split >> words.verb;
-    for (std::string word; split >> word;) words.args.push_back(word);
+    std::vector<std::string> split = SplitWords(text);
+    words.verb = split.front();
+    words.args.assign(split.begin() + 1, split.end());
     if (words.verb == "press" || words.verb == "move" || words.verb == "click") {
       ParseMouse(words);
     } else if (words.verb == "release") {

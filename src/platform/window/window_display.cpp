@@ -21,6 +21,7 @@
 #include "platform/window/pointer_arrow.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_picture.h"
 #include "platform/window/x11_connection.h"
 
 namespace plx {
@@ -272,11 +273,17 @@ class WindowDisplay : public Display {
         HandleWindowEvent(event.window);
         break;
       case SDL_KEYDOWN: {
-        const int key = KeyCharacter(event.key.keysym.sym, event.key.keysym.mod);
+        const SDL_Keysym& keysym = event.key.keysym;
+        altText_ = IsAltCombination(keysym.sym, keysym.mod);
+        const int key = KeyCharacter(keysym.sym, keysym.mod);
         if (key >= 0) PushKey(key);
         break;
       }
       case SDL_TEXTINPUT: {
+        if (altText_) {
+          altText_ = false;  // the text of an Alt combination: the key was its extended key
+          break;
+        }
         std::vector<int> characters;
         TextCharacters(event.text.text, characters);
         for (const int character : characters) PushKey(character);
@@ -357,71 +364,7 @@ class WindowDisplay : public Display {
     needsRedraw_ = false;
     lastRedraw_ = SDL_GetTicks();
 
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;  // the window is being remade; it is drawn when exposed
-    if (surface->format->BytesPerPixel == 4) {
-      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-      CopyScaled(*surface);
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    } else {
-      // A desktop of fewer colours: draw at 32 bits and let SDL convert.
-      SDL_Surface* staging =
-          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-      if (staging == nullptr) return;
-      CopyScaled(*staging);
-      SDL_BlitSurface(staging, nullptr, surface, nullptr);
-      SDL_FreeSurface(staging);
-    }
-    SDL_UpdateWindowSurface(window_);
-  }
-
-  // Nearest-neighbour scaling: every surface pixel becomes a whole block of window
-  // pixels (rows repeat unevenly only for the 4:3 stretch); the rest of the window black.
-  void CopyScaled(SDL_Surface& surface) {
-    const SDL_PixelFormat& format = *surface.format;
-    auto* base = static_cast<std::uint8_t*>(surface.pixels);
-    const Uint32 black = SDL_MapRGB(&format, 0, 0, 0);
-    const int pitchPixels = surface.pitch / 4;
-    const PictureRect& rect = place_;
-    std::vector<Uint32> line(static_cast<std::size_t>(surface.w), black);
-    int lastSourceRow = -1;
-    for (int y = 0; y < surface.h; ++y) {
-      auto* out = reinterpret_cast<Uint32*>(base) + static_cast<std::ptrdiff_t>(y) * pitchPixels;
-      const int pictureRow = y - rect.y;
-      if (pictureRow < 0 || pictureRow >= rect.height) {
-        std::fill(out, out + surface.w, black);
-        continue;
-      }
-      const int sourceRow = SurfaceRowOf(pictureRow, rect.height);
-      if (sourceRow != lastSourceRow) {
-        BuildLine(format, (*picture_)[static_cast<std::size_t>(sourceRow)], black, line);
-        lastSourceRow = sourceRow;
-      }
-      std::memcpy(out, line.data(), line.size() * sizeof(Uint32));
-    }
-  }
-
-  void BuildLine(const SDL_PixelFormat& format,
-                 const std::array<std::uint32_t, kSurfaceWidth>& source, Uint32 black,
-                 std::vector<Uint32>& line) {
-    const int width = static_cast<int>(line.size());
-    const int scale = std::max(1, place_.width / kSurfaceWidth);
-    std::fill(line.begin(), line.end(), black);
-    Uint32 lastRgb = 0;
-    Uint32 lastMapped = black;
-    for (int column = 0; column < kSurfaceWidth; ++column) {
-      const Uint32 rgb = source[static_cast<std::size_t>(column)];
-      if (rgb != lastRgb || column == 0) {
-        lastMapped = SDL_MapRGB(&format, static_cast<Uint8>(rgb >> 16),
-                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
-        lastRgb = rgb;
-      }
-      const int start = place_.x + column * scale;
-      for (int k = 0; k < scale; ++k) {
-        const int x = start + k;
-        if (x >= 0 && x < width) line[static_cast<std::size_t>(x)] = lastMapped;
-      }
-    }
+    ShowPicture(*picture_, place_, *window_);
   }
 
   // Marks everything gone before telling SDL, so that a second call (from an exit that
@@ -449,6 +392,7 @@ class WindowDisplay : public Display {
   std::deque<int> keys_;
   PointerState pointer_;
   bool unreported_ = false;  // the buttons changed since the last poll
+  bool altText_ = false;     // the last key down was an Alt combination
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
