@@ -67,3 +67,12 @@ if [ -x "$terminal" ] && command -v tmux >/dev/null; then
 else
   row "Terminal display figures (bench/terminal_bench.sh and tmux needed)" "not measured"
 fi
+
+# --- a held button and an idle editor in the terminal, from their own script (one run) ---
+held=$here/held_button_bench.sh
+if [ -x "$held" ] && command -v tmux >/dev/null; then
+  "$held" "$build" | awk -F': *' 'NF > 1 { print $1 "\t" $2 }' |
+    while IFS=$'\t' read -r label value; do row "Terminal: $label" "$value"; done
+else
+  row "Held button figures (bench/held_button_bench.sh and tmux needed)" "not measured"
+fi

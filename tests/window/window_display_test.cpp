@@ -339,9 +339,11 @@ TEST_F(WindowDisplayTest, QuickClickSeenByTheNextPolls) {
 TEST_F(WindowDisplayTest, KeysArriveAsTheCharactersReadKeyGives) {
   Open(1);
   Xdo({"windowfocus", "--sync", Id()});
-  Xdo({"key", "Return", "Tab", "BackSpace", "Escape", "Up", "F5", "Delete", "Home", "shift+Tab",
-       "a", "shift+b", "space", "ctrl+c", "KP_Enter", "7", "numbersign"});
-  const int expected[] = {13, 9, 8, 27, 0, 0, 0, 0, 0, 'a', 'B', ' ', 3, 13, '7', '#'};
+  Xdo({"key",      "Return", "Tab",        "BackSpace", "Escape",  "Up",         "F5",
+       "Delete",   "Home",   "shift+Tab",  "a",         "shift+b", "space",      "ctrl+c",
+       "KP_Enter", "7",      "numbersign", "alt+x",     "y",       "alt+Return", "z"});
+  const int expected[] = {13,  9,   8, 27, 0,   0,   0, 0,   0, 'a',
+                          'B', ' ', 3, 13, '7', '#', 0, 'y', 0, 'z'};
   Watchdog watchdog;
   for (const int key : expected) EXPECT_EQ(CurrentDisplay().ReadKey(), key);
 }

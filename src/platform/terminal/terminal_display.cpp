@@ -188,7 +188,7 @@ class TerminalDisplay : public Display {
   bool mouseDecided_ = false;
   bool pointerPresent_ = false;
   bool xtermReports_ = false;    // reports are switched on with the view (else gpm's)
-  bool mouseUncertain_ = false;  // the terminal could not say whether it reports the mouse
+  bool mouseUncertain_ = false;  // no mouse report has come yet: the hint may be needed
   bool hintShown_ = false;
   bool keysIgnored_ = false;  // since the pointer last moved
   std::chrono::steady_clock::time_point firstIgnoredAt_;
@@ -333,8 +333,9 @@ void TerminalDisplay::DecideMouse() {
   if (buttons != terminal::ModeState::kUnanswered && !terminal::ModeAvailable(buttons)) {
     return;
   }
-  pointerPresent_ = xtermReports_ = true;
-  mouseUncertain_ = buttons == terminal::ModeState::kUnanswered;
+  // Even a terminal that says it has the modes may not report: xterm with its mouse
+  // operations disallowed answers "reset". Until a report comes the hint stays possible.
+  pointerPresent_ = xtermReports_ = mouseUncertain_ = true;
   // Pixel reports where the terminal has them and tells its size in pixels.
   const winsize size = TerminalSize();
   pixelReports_ = terminal::ModeAvailable(states[kPixelMouseMode]) && size.ws_xpixel > 0 &&

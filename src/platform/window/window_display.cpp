@@ -273,11 +273,17 @@ class WindowDisplay : public Display {
         HandleWindowEvent(event.window);
         break;
       case SDL_KEYDOWN: {
-        const int key = KeyCharacter(event.key.keysym.sym, event.key.keysym.mod);
+        const SDL_Keysym& keysym = event.key.keysym;
+        altText_ = IsAltCombination(keysym.sym, keysym.mod);
+        const int key = KeyCharacter(keysym.sym, keysym.mod);
         if (key >= 0) PushKey(key);
         break;
       }
       case SDL_TEXTINPUT: {
+        if (altText_) {
+          altText_ = false;  // the text of an Alt combination: the key was its extended key
+          break;
+        }
         std::vector<int> characters;
         TextCharacters(event.text.text, characters);
         for (const int character : characters) PushKey(character);
@@ -386,6 +392,7 @@ class WindowDisplay : public Display {
   std::deque<int> keys_;
   PointerState pointer_;
   bool unreported_ = false;  // the buttons changed since the last poll
+  bool altText_ = false;     // the last key down was an Alt combination
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
