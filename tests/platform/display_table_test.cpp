@@ -70,8 +70,8 @@ TEST(DisplayTable, TheProgramsHelpListsEveryDisplay) {
   }
 }
 
-// The program copied alone into a directory, with no display module beside it and none
-// named by PLX_CFG_MODULE_DIR.
+// The program copied alone into a directory, which PLX_CFG_MODULE_DIR names as the one
+// place of its display modules: none is there.
 struct Outcome {
   int status = -1;
   std::string out;
@@ -82,8 +82,9 @@ Outcome RunWithoutTheModules(const TempDir& dir, const std::string& arguments) {
   namespace fs = std::filesystem;
   fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
   fs::create_directories(dir.File("run"));
-  const std::string command = "cd '" + dir.path() +
-                              "' && exec env -u PLX_CFG_MODULE_DIR DISPLAY=:1 timeout -k 5 60 "
+  const std::string command = "cd '" + dir.path() + "' && exec env PLX_CFG_MODULE_DIR='" +
+                              dir.path() +
+                              "' DISPLAY=:1 timeout -k 5 60 "
                               "./plx_cfg " +
                               arguments + " </dev/null >run/out 2>run/err";
   const int wait = std::system(("sh -c \"" + command + "\"").c_str());

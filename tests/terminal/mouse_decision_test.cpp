@@ -115,10 +115,6 @@ TEST_P(MouseDecision, FromTheTerminalsAnswer) {
   const Answering& c = GetParam();
   TempDir dir;
   std::filesystem::copy_file(PLX_BINARY, dir.File("plx_cfg"));
-  // The terminal's module beside it, as installed: the environment is the case's alone.
-  std::filesystem::copy_file(
-      std::filesystem::path(PLX_BINARY).parent_path() / "plx_cfg-terminal.so",
-      dir.File("plx_cfg-terminal.so"));
   WriteFileBytes(dir.File("plx.cfg"), kOneSet);
   FakeTerminal terminal(dir, c.environment);
   if (c.answer != nullptr) {
