@@ -177,6 +177,19 @@ TEST(Check, NeedsNoDisplayDrawsNothingAndLeavesNothingBehind) {
   EXPECT_EQ(names, std::vector<std::string>{"plx.cfg"});
 }
 
+TEST(Check, NoOutputFileMayBeTheFileChecked) {
+  TempDir dir;
+  const std::string config = Records(1);
+  WriteFileBytes(dir.File("named.cfg"), config);
+  const RunResult run =
+      RunCommand(dir.path(), PLX_BINARY, {"--check=named.cfg", "--trace=" + dir.File("named.cfg")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "plx_cfg: --trace must not name " + dir.File("named.cfg") +
+                         " or a file of its own beside it: " + dir.File("named.cfg") +
+                         " (see --help)\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("named.cfg")), config);
+}
+
 TEST(Check, RunsWhileAnEditorHoldsTheFile) {
   // An editor holds its lock on the directory of plx.cfg; the check takes none, so it runs,
   // while a second editor is refused.

@@ -561,8 +561,10 @@ int TerminalDisplay::ReadKey() {
 PointerState TerminalDisplay::PollPointer() {
   Present();
   if (!queue_.HasPointerChange() && !Pump(0)) {
-    const bool sleep = queue_.Latest().buttons == 0 && xtermReports_;
-    Pump(sleep ? -1 : kHeldPollWaitMs);
+    // Nothing can change until input comes, unless a button is held (its repeats need the
+    // loop to come round) or gpm's events, which this wait cannot see, are the pointer.
+    const bool untilInput = queue_.Latest().buttons == 0 && xtermReports_;
+    Pump(untilInput ? -1 : kHeldPollWaitMs);
   }
   const bool keysWaited = queue_.HasKey();
   const PointerState pointer = queue_.TakePointer();
