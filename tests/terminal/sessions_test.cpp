@@ -855,7 +855,13 @@ TEST_F(TerminalSession, AltCombinationsTypeNothingIntoALine) {
     ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[16].substr(0, 2) == U"ab"; }))
         << pane.ScreenText();
     pane.Keys(c.keys);
+    // The key taken in before the next is typed: an Esc that something follows at once
+    // would be Alt with that key.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::u32string before = c.shown + U"\u2502";
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+      return rows[16].substr(0, before.size()) == before;
+    })) << pane.ScreenText();
     pane.Type("c");
     const std::u32string line = c.shown + U"c";
     ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
