@@ -103,10 +103,6 @@ struct Difference {
   std::string text;
 };
 
-bool HasSchedule(const ParameterSet& set) {
-  return set.daySchedule != 0 || set.intervalSchedule != 0;
-}
-
 }  // namespace
 
 int CheckConfiguration(const std::string& file) {
@@ -125,7 +121,7 @@ int CheckConfiguration(const std::string& file) {
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     const std::size_t first = static_cast<std::size_t>(i - 1) * kLinesPerRecord;
-    if (!HasSchedule(set)) {
+    if (!WrittenBySave(set)) {
       differences.push_back({first + 1, Quoted(lines[first]) + ": set " + std::to_string(i) +
                                             " has no schedule and would be left out"});
       continue;
