@@ -34,6 +34,7 @@ line() { printf '%s' "$1" | awk '{ s = $0; while (length(s) < 80) s = s "." ; pr
   done
 } > "$WORK/plx.cfg"
 cp "$BINARY" "$WORK/plx_cfg"
+cp "$BUILD"/plx_cfg-*.so "$WORK/"  # the display modules beside it, as installed
 cp "$WORK/plx.cfg" "$WORK/plx.cfg.orig"
 
 screen() { tmux_ capture-pane -p 2>/dev/null; }

@@ -3,6 +3,7 @@
 #include "platform/display_module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -23,18 +24,8 @@ std::string Directory(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// PLX_CFG_MODULE_DIR names another place, for a program run away from its modules (the
-// tests run copies of it in directories of their own).
-std::string ModuleDirectory() {
-  const char* named = std::getenv("PLX_CFG_MODULE_DIR");
-  if (named != nullptr && *named != '\0') return named;
-  return Directory(ProgramFile());
-}
-
-Loaded Load(const std::string& fileName) {
+Loaded Opened(void* handle, const std::string& path) {
   Loaded loaded;
-  const std::string path = ModuleDirectory() + "/" + fileName;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     loaded.reason = dlerror();
     return loaded;
@@ -42,6 +33,22 @@ Loaded Load(const std::string& fileName) {
   loaded.module = static_cast<const DisplayModule*>(dlsym(handle, kDisplayModuleSymbol));
   if (loaded.module == nullptr) loaded.reason = path + ": not a display module";
   return loaded;
+}
+
+// PLX_CFG_MODULE_DIR, when set, is the one place to look. Otherwise the module beside the
+// program; a program not installed yet, copied away from the build tree (as the tests
+// do), has none beside it and finds its modules through its run path, which the build
+// sets to the build tree and the install to the program's own directory.
+Loaded Load(const std::string& fileName) {
+  const char* named = std::getenv("PLX_CFG_MODULE_DIR");
+  const bool onlyNamed = named != nullptr && *named != '\0';
+  const std::string path =
+      (onlyNamed ? std::string(named) : Directory(ProgramFile())) + "/" + fileName;
+  Loaded loaded = Opened(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), path);
+  if (loaded.module != nullptr || onlyNamed || access(path.c_str(), F_OK) == 0) return loaded;
+  Loaded found = Opened(dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL), fileName);
+  // Where it was looked for first is what a person needs to hear.
+  return found.module != nullptr ? found : loaded;
 }
 
 }  // namespace

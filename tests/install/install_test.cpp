@@ -51,6 +51,7 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
   const std::set<std::string> expected = {
       "bin/plx_cfg",
       "lib/plx_cfg/plx_cfg",
+      "lib/plx_cfg/plx_cfg-terminal.so",
       "lib/plx_cfg/plx_cfg-window.so",
       "share/man/man1/plx_cfg.1",
       "share/doc/plx_cfg/examples/plx.cfg",

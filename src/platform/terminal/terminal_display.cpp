@@ -22,13 +22,13 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/display_module.h"
 #include "platform/failure.h"
 #include "platform/screen_model.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_colours.h"
-#include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_probe.h"
@@ -830,10 +830,18 @@ void TerminalDisplay::Suspend() {
   // The next Present brings the view back, drawn whole.
 }
 
-}  // namespace
+bool InTerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
-std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options) {
+std::unique_ptr<Display> MakeTerminal(const PlatformOptions& options) {
   return std::make_unique<TerminalDisplay>(options);
 }
 
+}  // namespace
+
 }  // namespace plx
+
+// What the program looks up in this module; the only name it exports.
+extern "C" __attribute__((visibility("default")))
+const plx::DisplayModule plx_display_module = {plx::InTerminal, plx::MakeTerminal};
