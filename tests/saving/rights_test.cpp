@@ -171,8 +171,16 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
   Place harness(0777);
   EditorSetUp setUp = Editor(program, harness, kClearFirst);
   const std::string calls = harness.File("calls");
-  setUp.wrapper = {
-      "strace", "-f", "-qq", "-o", calls, "-e", "trace=open,openat,creat,chmod,fchmod,fchmodat"};
+  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   calls,
+                   "-e",
+                   "trace=open,openat,creat,chmod,fchmod,fchmodat"};
   const EditorRun run = RunEditor(setUp);
   ASSERT_EQ(run.status, 0) << run.err << ReadFileBytes(calls);
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
