@@ -34,7 +34,9 @@ std::string Lf(const std::string& crLf) {
 
 TEST(Check, FilesSaveWouldWriteAgainAreSilentWithZero) {
   ASSERT_FALSE(kExample.empty());
-  for (const std::string& config : {kExample, Records(100), std::string()}) {
+  // A CR inside a line, or before the CR LF, is part of the text and is written again.
+  const std::string carriageReturns = CrLf({"D 2,2", "a\rb", "x\r", "", "P"});
+  for (const std::string& config : {kExample, Records(100), std::string(), carriageReturns}) {
     TempDir dir;
     const RunResult run = Check(dir, config);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
