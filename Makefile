@@ -92,9 +92,9 @@ bench: build
 	bench/run.sh $(BUILD)
 
 # A Debian package of the program, its window module, the manual page and the example, for
-# /usr; the .deb is left in $(PACKAGE_BUILD).
+# /usr, built as the tests build it (and stripped); the .deb is left in $(PACKAGE_BUILD).
 package: deps-package
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DBUILD_TESTING=OFF -DPLX_WERROR=$(WERROR)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB

@@ -1,11 +1,11 @@
 // --check: what a Save straight after loading would change in a configuration file. The
 // table comes from the editor's own reader and the lines from the writer's own line building,
-// so the report cannot drift from what the editor does; only the comparison lives here.
+// so the report cannot drift from what the editor does; only the comparison lives here. The
+// file is compared line by line as it is read, keeping a line's start only.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,46 +23,79 @@ constexpr std::size_t kLinesPerRecord = 5;
 constexpr std::size_t kShownBytes = 100;
 
 struct FileLine {
-  std::string text;      // without its line end
-  bool lfAlone = false;  // ended by LF without CR
-  bool unended = false;  // the file's last line, without any line end
+  std::string start;       // the first kShownBytes + 1 bytes, without the line end
+  std::size_t length = 0;  // of the whole line, without the line end
+  bool lfAlone = false;    // ended by LF without CR
+  bool unended = false;    // the file's last line, without any line end
+  char lastByte = 0;       // so far: a CR before the LF belongs to the line end
+
+  // No line Save writes is longer than kShownBytes, so the start decides.
+  bool operator==(const std::string& text) const { return length == text.size() && start == text; }
+};
+
+struct FileLines {
+  std::vector<FileLine> kept;  // the first ones, as many as asked for
+  std::size_t count = 0;       // all of them
 };
 
 // The file's lines as the reader's ReadLine takes them: up to LF, one CR before it dropped;
-// a last line needs no line end.
-std::vector<FileLine> LinesOf(const std::string& bytes) {
-  std::vector<FileLine> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find('\n', start);
-    FileLine line;
-    if (end == std::string::npos) {
-      line.text = bytes.substr(start);
-      line.unended = true;
-      start = bytes.size();
-    } else {
-      line.text = bytes.substr(start, end - start);
-      if (!line.text.empty() && line.text.back() == '\r') {
-        line.text.pop_back();
+// a last line needs no line end. Only the start of each line is kept, and only of the lines
+// asked for, so a check's memory does not grow with the file.
+FileLines LinesOf(const std::string& name, const std::size_t& keep) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) RaiseFromErrno(errno, name);
+  FileLines lines;
+  FileLine line;
+  bool inLine = false;
+  auto finish = [&]() {
+    if (lines.kept.size() < keep) lines.kept.push_back(line);
+    ++lines.count;
+    line = FileLine{};
+    inLine = false;
+  };
+  std::vector<char> buffer(64 * 1024);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+      const char byte = buffer[i];
+      if (byte != '\n') {
+        inLine = true;
+        ++line.length;
+        line.lastByte = byte;
+        if (line.start.size() <= kShownBytes) line.start += byte;
+        continue;
+      }
+      const bool crBefore = line.length > 0 && line.lastByte == '\r';
+      if (crBefore) {
+        if (line.start.size() == line.length) line.start.pop_back();
+        --line.length;
       } else {
         line.lfAlone = true;
       }
-      start = end + 1;
+      finish();
     }
-    lines.push_back(std::move(line));
+  }
+  if (in.bad()) RaiseFromErrno(errno, name);
+  if (inLine) {
+    line.unended = true;
+    finish();
   }
   return lines;
 }
 
-std::string FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) RaiseFromErrno(errno, name);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string Quoted(const FileLine& line) {
+  std::string quoted(1, '"');
+  quoted += Cp437ToPrintableUtf8(line.start.substr(0, kShownBytes));
+  if (line.length > kShownBytes) quoted += "...";
+  quoted += '"';
+  return quoted;
 }
 
 std::string Quoted(const std::string& text) {
-  if (text.size() <= kShownBytes) return "\"" + Cp437ToPrintableUtf8(text) + "\"";
-  return "\"" + Cp437ToPrintableUtf8(text.substr(0, kShownBytes)) + "...\"";
+  std::string quoted(1, '"');
+  quoted += Cp437ToPrintableUtf8(text);
+  quoted += '"';
+  return quoted;
 }
 
 struct Difference {
@@ -70,29 +103,17 @@ struct Difference {
   std::string text;
 };
 
-bool HasSchedule(const ParameterSet& set) {
-  return set.daySchedule != 0 || set.intervalSchedule != 0;
-}
-
 }  // namespace
 
 int CheckConfiguration(const std::string& file) {
   const std::string name = file.empty() ? ConfigurationPath() : file;
   // The editor's reader, without the notice: the 101st record and the rest are reported below.
   ReadConfiguration(name, nullptr);
-  const std::string bytes = FileBytes(name);
-
-  std::string saved;
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
-    if (!HasSchedule(set)) continue;
-    for (const std::string& line : RecordLines(set)) saved += line + "\r\n";
-  }
-  if (saved == bytes) return kExitSaved;
-
-  const std::vector<FileLine> lines = LinesOf(bytes);
   const std::size_t loaded = static_cast<std::size_t>(static_cast<int>(setCount)) * kLinesPerRecord;
+  const FileLines read = LinesOf(name, loaded);
+  const std::vector<FileLine>& lines = read.kept;
   if (lines.size() < loaded) Raise(kDeviceIoError, name + ": changed while it was checked");
+
   std::vector<Difference> differences;
   std::size_t lfAlone = 0;
   std::size_t firstLfAlone = 0;
@@ -100,17 +121,16 @@ int CheckConfiguration(const std::string& file) {
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     const std::size_t first = static_cast<std::size_t>(i - 1) * kLinesPerRecord;
-    if (!HasSchedule(set)) {
-      differences.push_back({first + 1, Quoted(lines[first].text) + ": set " + std::to_string(i) +
+    if (!WrittenBySave(set)) {
+      differences.push_back({first + 1, Quoted(lines[first]) + ": set " + std::to_string(i) +
                                             " has no schedule and would be left out"});
       continue;
     }
     const std::array<std::string, 5> record = RecordLines(set);
     for (std::size_t k = 0; k < kLinesPerRecord; ++k) {
       const FileLine& line = lines[first + k];
-      if (line.text != record[k]) {
-        differences.push_back(
-            {first + k + 1, Quoted(line.text) + " is read as " + Quoted(record[k])});
+      if (!(line == record[k])) {
+        differences.push_back({first + k + 1, Quoted(line) + " is read as " + Quoted(record[k])});
       }
       if (line.lfAlone && lfAlone++ == 0) firstLfAlone = first + k + 1;
       if (line.unended) {
@@ -126,8 +146,8 @@ int CheckConfiguration(const std::string& file) {
                                              " of " + std::to_string(written) +
                                              "); Save ends every line with CR LF"});
   }
-  if (lines.size() > loaded) {
-    const std::size_t dropped = (lines.size() - loaded + kLinesPerRecord - 1) / kLinesPerRecord;
+  if (read.count > loaded) {
+    const std::size_t dropped = (read.count - loaded + kLinesPerRecord - 1) / kLinesPerRecord;
     const std::string firstDropped = std::to_string(static_cast<int>(setCount) + 1);
     differences.push_back(
         {loaded + 1,
@@ -137,9 +157,9 @@ int CheckConfiguration(const std::string& file) {
                    std::to_string(static_cast<std::size_t>(static_cast<int>(setCount)) + dropped) +
                    " are past the 100th and would be dropped"});
   }
-  if (differences.empty()) {
-    differences.push_back({1, "the file differs from what Save would write"});
-  }
+  // Every line Save writes again is the file's own, with its CR LF, and there is nothing
+  // else: the same bytes.
+  if (differences.empty()) return kExitSaved;
   std::stable_sort(differences.begin(), differences.end(),
                    [](const Difference& a, const Difference& b) { return a.line < b.line; });
   for (const Difference& difference : differences) {

@@ -22,6 +22,14 @@ std::string WithoutTrailingBlanks(const Text80& field) {
   return text;
 }
 
+// A text as the table shows it. The form shows NUL as a blank, and a text never edited is
+// 80 of them: trailing ones go with the blanks, so such a text shows empty, not as 80 \x00.
+std::string TableText(const Text80& field) {
+  std::string text = TextOf(field);
+  text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);
+  return Cp437ToPrintableUtf8(text);
+}
+
 std::string DayName(const Int16& day) {
   if (day >= 1 && day <= 7) return kDayNameTexts[static_cast<std::size_t>(day)];
   return "day " + std::to_string(static_cast<int>(day));
@@ -61,9 +69,8 @@ void PrintTable() {
   std::vector<std::array<std::string, 4>> rows = {{"SET", "SCHEDULE", "MESSAGE", "PATH"}};
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
-    rows.push_back({std::to_string(i), ScheduleInWords(set),
-                    Cp437ToPrintableUtf8(WithoutTrailingBlanks(set.message[1])),
-                    Cp437ToPrintableUtf8(WithoutTrailingBlanks(set.path))});
+    rows.push_back(
+        {std::to_string(i), ScheduleInWords(set), TableText(set.message[1]), TableText(set.path)});
   }
   std::array<std::size_t, 4> widths{};
   for (const auto& row : rows) {
@@ -78,6 +85,7 @@ void PrintTable() {
       line += pending + "  " + row[c];
       pending = std::string(widths[c] - Width(row[c]), ' ');
     }
+    line.erase(line.find_last_not_of(' ') + 1);  // empty last columns
     std::printf("%s\n", line.c_str());
   }
 }

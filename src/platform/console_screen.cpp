@@ -72,7 +72,7 @@ void EnterGraphicsMode() {
   for (auto& row : s.pixels) row.fill(0);
   for (auto& row : s.graphicsCells) row.fill(Cell{});
   s.cursorRow = s.cursorColumn = 1;
-  ++s.version;
+  s.Changed();
   TraceMode(true);
 }
 
@@ -84,7 +84,7 @@ void LeaveGraphicsMode() {
     s.cursorColumn = s.savedTextColumn;
     s.foreground = s.savedTextForeground;
     s.background = s.savedTextBackground;
-    ++s.version;
+    s.Changed();
   }
   TraceMode(false);
 }
@@ -92,14 +92,19 @@ void LeaveGraphicsMode() {
 void SetColours(const Int16& foreground) {
   ScreenModel& s = Screen();
   s.foreground = ColourNumber(foreground);
-  ++s.version;
+  s.ChangedNoRow();
 }
 
 void SetColours(const Int16& foreground, const Int16& background) {
   ScreenModel& s = Screen();
   s.foreground = ColourNumber(foreground);
+  const std::uint8_t before = s.background;
   s.background = ColourNumber(background);
-  ++s.version;  // colour 0 on the surface now shows as the new background
+  if (s.background != before) {
+    s.Changed();  // colour 0 on the surface now shows as the new background
+  } else {
+    s.ChangedNoRow();
+  }
 }
 
 void ClearScreen() {
@@ -109,7 +114,7 @@ void ClearScreen() {
   }
   for (auto& row : CurrentGrid(s)) row.fill(Cell{kBlank, s.foreground, s.background});
   s.cursorRow = s.cursorColumn = 1;
-  ++s.version;
+  s.Changed();
   TraceClear(s.graphicsMode);
 }
 
@@ -117,7 +122,7 @@ void MoveCursor(const Int16& row, const Int16& column) {
   ScreenModel& s = Screen();
   s.cursorRow = std::clamp(static_cast<int>(row), 1, kScreenRows);
   s.cursorColumn = std::clamp(static_cast<int>(column), 1, kScreenColumns);
-  ++s.version;
+  s.ChangedNoRow();
 }
 
 void MoveCursor(const Int16& column) {
@@ -136,6 +141,7 @@ void WriteText(const std::string& text, bool endLine) {
   ScreenModel& s = Screen();
   TraceText(s.graphicsMode, s.cursorRow, s.cursorColumn, text);
   CellGrid& grid = CurrentGrid(s);
+  const int firstRow = s.cursorRow;
   bool wrapped = false;  // the last character went into column 80
   for (char byte : text) {
     const auto character = static_cast<std::uint8_t>(byte);
@@ -150,7 +156,9 @@ void WriteText(const std::string& text, bool endLine) {
   }
   // A line that just filled column 80 has already moved on: ending it moves no further.
   if (endLine && !wrapped) NextRow(s);
-  ++s.version;
+  // The rows written into: from the cursor's row at the start to its row now (it never
+  // moves up, and stays on row 25 at the bottom).
+  s.ChangedRows(firstRow - 1, text.empty() ? firstRow - 2 : s.cursorRow - 1);
 }
 
 void DrawLine(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
@@ -175,7 +183,7 @@ void DrawLine(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2
       y += stepY;
     }
   }
-  ++s.version;
+  s.ChangedRows(std::min<int>(y1, y2) / kCellHeight, std::max<int>(y1, y2) / kCellHeight);
 }
 
 void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
@@ -203,14 +211,14 @@ void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
       CellAt(s.graphicsCells, row, column) = Cell{kBlank, s.foreground, c};
     }
   }
-  ++s.version;
+  s.ChangedRows(top / kCellHeight, bottom / kCellHeight);
 }
 
 void ShowSetPosition(const Int16& set, const Int16& count) {
   ScreenModel& s = Screen();
   s.shownSet = static_cast<int>(set);
   s.setTotal = static_cast<int>(count);
-  ++s.version;
+  s.ChangedNoRow();
 }
 
 }  // namespace plx

@@ -20,7 +20,8 @@ struct DisplayModule {
 inline constexpr const char* kDisplayModuleSymbol = "plx_display_module";
 
 // The module of that file name in the directory of the program's own file
-// (/proc/self/exe, links resolved), or in the one PLX_CFG_MODULE_DIR names. Loaded once and kept to
+// (/proc/self/exe, links resolved), else through the program's run path (the build tree
+// for a program not installed); only in the directory PLX_CFG_MODULE_DIR names when set. Loaded once and kept to
 // the end; nullptr with the reason in one line when it cannot be loaded.
 const DisplayModule* LoadDisplayModule(const std::string& fileName, std::string& reason);
 

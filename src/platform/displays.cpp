@@ -6,16 +6,27 @@
 #include "platform/display_module.h"
 #include "platform/failure.h"
 #include "platform/headless_display.h"
-#include "platform/terminal/terminal_display.h"
 
 namespace plx {
 
 namespace {
 
+constexpr const char* kTerminalModule = "plx_cfg-terminal.so";
 constexpr const char* kWindowModule = "plx_cfg-window.so";
 
+// The terminal can serve when both standard streams are one; this much is told without
+// its module, which is loaded only to make it.
 bool InTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+const DisplayModule& LoadedOrUsageError(const char* file, const char* display) {
+  std::string reason;
+  const DisplayModule* module = LoadDisplayModule(file, reason);
+  if (module == nullptr) {
+    throw UsageError{std::string("plx_cfg: the ") + display + " display cannot be used: " + reason};
+  }
+  return *module;
 }
 
 constexpr DisplayEntry kDisplays[] = {
@@ -65,11 +76,12 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   throw UsageError{"plx_cfg: " + reasons + "; choose a display with --display=" + DisplayNames()};
 }
 
+std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options) {
+  return LoadedOrUsageError(kTerminalModule, "terminal").make(options);
+}
+
 std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
-  std::string reason;
-  const DisplayModule* module = LoadDisplayModule(kWindowModule, reason);
-  if (module == nullptr) throw UsageError{"plx_cfg: the window display cannot be used: " + reason};
-  return module->make(options);
+  return LoadedOrUsageError(kWindowModule, "window").make(options);
 }
 
 bool WindowDisplayAvailable() {

@@ -37,8 +37,11 @@ std::string DisplayNames();
 // none can.
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
 
-// The window display, from its module beside the program (plx_cfg-window.so). Making it
-// without the module is a UsageError saying so; without it, it is not available.
+// The displays for people, each from its module beside the program (plx_cfg-terminal.so,
+// plx_cfg-window.so), so that neither ncursesw nor SDL2 is loaded where it is not used.
+// Making one without its module is a UsageError saying so.
+std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options);
+// The window is available only with its module there.
 std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options);
 // Whether the module is there and a graphical desktop is there to open a window on.
 bool WindowDisplayAvailable();

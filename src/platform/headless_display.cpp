@@ -14,14 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/console_codes.h"
 #include "platform/failure.h"
+#include "platform/headless_script.h"
 #include "platform/png_image.h"
 #include "platform/system_clock.h"
 
@@ -34,176 +31,6 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 // Polls in a row that a held button lets go by while a key step waits: past this the
 // program is plainly not going to read the keyboard.
 constexpr int kMostIdlePolls = 600'000;
-
-struct Step {
-  enum class Kind { kKey, kPress, kRelease, kMove, kWait, kSnapshot };
-  static Step Key(int line, int key) {
-    Step step;
-    step.line = line;
-    step.key = key;
-    return step;
-  }
-  static Step Release(int line) {
-    Step step;
-    step.kind = Kind::kRelease;
-    step.line = line;
-    return step;
-  }
-  Kind kind = Kind::kKey;
-  int line = 0;
-  int key = 0;
-  int x = 0;
-  int y = 0;
-  int buttons = 0;
-  std::int64_t milliseconds = 0;
-  std::string name;
-};
-
-struct KeyName {
-  const char* name;
-  int key;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"TAB", kTabKey},         {"ENTER", kEnterKey},   {"BACKSPACE", kBackspaceKey},
-    {"SPACE", kSpaceKey},     {"ESC", kEscapeKey},    {"UP", kExtendedKey},
-    {"DOWN", kExtendedKey},   {"LEFT", kExtendedKey}, {"RIGHT", kExtendedKey},
-    {"HOME", kExtendedKey},   {"END", kExtendedKey},  {"INSERT", kExtendedKey},
-    {"DELETE", kExtendedKey}, {"F1", kExtendedKey},   {"F2", kExtendedKey},
-    {"F3", kExtendedKey},     {"F4", kExtendedKey},   {"F5", kExtendedKey},
-    {"F6", kExtendedKey},     {"F7", kExtendedKey},   {"F8", kExtendedKey},
-    {"F9", kExtendedKey},     {"F10", kExtendedKey},  {"F11", kExtendedKey},
-    {"F12", kExtendedKey},
-};
-
-// Splits UTF-8 text into code-page-437 bytes; false when a character has none or the
-// bytes are not UTF-8.
-bool ToCp437(const std::string& text, std::vector<int>& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    const long c = DecodeUtf8(text, i);
-    const int byte = c <= 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(c));
-    if (byte < 0) return false;
-    out.push_back(byte);
-  }
-  return true;
-}
-
-class ScriptReader {
- public:
-  explicit ScriptReader(const std::string& path) : path_(path) {}
-
-  std::vector<Step> Read() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-      throw UsageError{"plx_cfg: cannot read the script " + path_ + ": " + std::strerror(errno)};
-    }
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-      ++number;
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      Parse(number, text);
-    }
-    if (in.bad()) throw UsageError{"plx_cfg: cannot read the script " + path_};
-    return std::move(steps_);
-  }
-
- private:
-  [[noreturn]] void Malformed(int line, const std::string& why) const {
-    throw UsageError{"plx_cfg: " + path_ + ":" + std::to_string(line) + ": " + why};
-  }
-
-  int Coordinate(int line, const std::string& word, int limit, const char* what) const {
-    // Nine digits at most, so that the number fits an int before it is compared.
-    if (!AllDigits(word) || word.size() > 9 || std::stoi(word) >= limit) {
-      Malformed(line, std::string(what) + " must be a whole number from 0 to " +
-                          std::to_string(limit - 1) + ", not '" + word + "'");
-    }
-    return std::stoi(word);
-  }
-
-  void Add(Step step) { steps_.push_back(std::move(step)); }
-
-  void Parse(int line, const std::string& whole) {
-    const std::size_t first = whole.find_first_not_of(" \t");
-    if (first == std::string::npos || whole[first] == '#') return;
-    const std::string text = whole.substr(first);
-    // "type" keeps its text exactly, blanks and all: everything after its one blank.
-    if (text.rfind("type ", 0) == 0) {
-      std::vector<int> keys;
-      if (!ToCp437(text.substr(5), keys)) {
-        Malformed(line, "type: a character that code page 437 does not have");
-      }
-      for (int key : keys) Add(Step::Key(line, key));
-      return;
-    }
-    if (text.rfind("key ", 0) == 0) {
-      const std::string name = text.substr(4);
-      for (const KeyName& known : kKeyNames) {
-        if (UpperCaseLetters(name) == known.name) return Add(Step::Key(line, known.key));
-      }
-      std::vector<int> keys;
-      if (!ToCp437(name, keys) || keys.size() != 1) {
-        Malformed(line, "key takes a key name or one character, not '" + name + "'");
-      }
-      return Add(Step::Key(line, keys.front()));
-    }
-
-    std::istringstream words(text);
-    std::string verb;
-    words >> verb;
-    std::vector<std::string> args;
-    for (std::string word; words >> word;) args.push_back(word);
-    const auto need = [&](std::size_t least, std::size_t most, const char* form) {
-      if (args.size() < least || args.size() > most) {
-        Malformed(line, "expected " + std::string(form));
-      }
-    };
-
-    Step step;
-    step.line = line;
-    if (verb == "press" || verb == "move" || verb == "click") {
-      if (verb == "press") {
-        need(2, 3, "press X Y [BUTTONS]");
-      } else {
-        need(2, 2, (verb + " X Y").c_str());
-      }
-      step.x = Coordinate(line, args[0], kSurfaceWidth, "X");
-      step.y = Coordinate(line, args[1], kSurfaceHeight, "Y");
-      step.buttons = args.size() == 3 ? Coordinate(line, args[2], 8, "BUTTONS") : 1;
-      step.kind = verb == "move" ? Step::Kind::kMove : Step::Kind::kPress;
-      Add(step);
-      if (verb == "click") Add(Step::Release(line));
-    } else if (verb == "release") {
-      need(0, 0, "release alone");
-      step.kind = Step::Kind::kRelease;
-      Add(step);
-    } else if (verb == "wait") {
-      need(1, 1, "wait SECONDS");
-      char* end = nullptr;
-      const double seconds = std::strtod(args[0].c_str(), &end);
-      const bool plain = args[0].find_first_not_of("0123456789.") == std::string::npos;
-      if (!plain || *end != '\0' || end == args[0].c_str() || !(seconds < 1e6)) {
-        Malformed(line, "wait takes a number of seconds, not '" + args[0] + "'");
-      }
-      step.kind = Step::Kind::kWait;
-      step.milliseconds = std::llround(seconds * 1000.0);
-      Add(step);
-    } else if (verb == "snapshot") {
-      if (text.size() <= 9 || text.rfind("snapshot ", 0) != 0) Malformed(line, "snapshot NAME");
-      step.kind = Step::Kind::kSnapshot;
-      step.name = text.substr(9);
-      Add(step);
-    } else if (verb == "key" || verb == "type") {
-      Malformed(line, verb == "key" ? "expected key NAME" : "expected type TEXT");
-    } else {
-      Malformed(line, "unknown step '" + verb + "'");
-    }
-  }
-
-  std::string path_;
-  std::vector<Step> steps_;
-};
 
 void WriteText(const std::string& path, const std::string& text) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -223,7 +50,7 @@ class HeadlessDisplay : public Display {
  public:
   explicit HeadlessDisplay(const PlatformOptions& options)
       : options_(options),
-        steps_(ScriptReader(options.script).Read()),
+        steps_(ReadScript(options.script)),
         clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {}
 
   int ReadKey() override {

@@ -33,7 +33,7 @@ void ResetScreen() {
   s.savedTextRow = s.savedTextColumn = 1;
   s.savedTextForeground = 7;
   s.savedTextBackground = 0;
-  ++s.version;  // never back to an old number: a display must see the reset
+  s.Changed();  // never back to an old number: a display must see the reset
 }
 
 const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character) {

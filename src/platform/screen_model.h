@@ -60,6 +60,20 @@ struct ScreenModel {
 
   // Bumped on every change, so a display can tell whether there is anything to show.
   std::uint64_t version = 0;
+  // The version at which each row of cells last changed (written into, drawn on,
+  // cleared), so that a display can redo only those rows. What changes every row (a mode,
+  // a clear, the background colour) sets them all.
+  std::array<std::uint64_t, kScreenRows> rowVersion{};
+
+  // The console services' ways of saying what they changed.
+  void Changed() { ChangedRows(0, kScreenRows - 1); }
+  void ChangedRows(int firstRow, int lastRow) {  // rows from 0, clipped to the screen
+    ++version;
+    for (int row = firstRow < 0 ? 0 : firstRow; row <= lastRow && row < kScreenRows; ++row) {
+      rowVersion[static_cast<std::size_t>(row)] = version;
+    }
+  }
+  void ChangedNoRow() { ++version; }  // the cursor, the colours of later writes, the set shown
 
   const CellGrid& CurrentCells() const { return graphicsMode ? graphicsCells : textCells; }
 };

@@ -48,7 +48,9 @@ namespace {
 // The files of the end (--trace, --screen, --png) must never be the edited file or a file
 // the editor keeps beside it: the usage error's line, or empty.
 std::string EditedFileAmongOutputs(const PlatformOptions& options) {
-  const std::string edited = EditedFile();
+  // --check=FILE reads FILE instead: a trace must not empty it before it is read.
+  const std::string edited =
+      options.check && !options.checkFile.empty() ? options.checkFile : EditedFile();
   if (edited.empty()) return {};
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},

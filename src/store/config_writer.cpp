@@ -47,6 +47,10 @@ std::string LastRunDateText(const ParameterSet& set) {
          FixedWidth(set.lastRunYear, 4);
 }
 
+bool WrittenBySave(const ParameterSet& set) {
+  return set.daySchedule != 0 || set.intervalSchedule != 0;
+}
+
 std::array<std::string, 5> RecordLines(const ParameterSet& set) {
   return {ScheduleLine(set), Trimmed(set.message[1]), Trimmed(set.message[2]),
           Trimmed(set.message[3]), Trimmed(set.path)};
@@ -62,7 +66,7 @@ void SaveConfiguration() {
   OpenForWriting(kConfigurationFile);
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
-    if (set.daySchedule == 0 && set.intervalSchedule == 0) continue;
+    if (!WrittenBySave(set)) continue;
     for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
   CloseFile();

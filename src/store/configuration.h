@@ -20,6 +20,8 @@ void LoadConfiguration();
 // the rest of the file. Raises as LoadConfiguration does, naming `name`.
 void ReadConfiguration(const std::string& name, void (*tooMany)());
 
+// Whether Save writes the set at all: only a set with a schedule.
+bool WrittenBySave(const ParameterSet& set);
 // The five lines Save writes for a set with a schedule, without their line ends: the
 // schedule line, the three message lines and the path, blanks trimmed.
 std::array<std::string, 5> RecordLines(const ParameterSet& set);

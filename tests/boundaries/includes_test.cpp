@@ -169,6 +169,24 @@ TEST(Includes, EveryFolderWithSourcesHasAReadmeThatSaysWhatItMayCall) {
   }
 }
 
+TEST(Includes, EveryEntryOfAMayCallListIsThere) {
+  std::map<std::string, bool> folders;
+  for (const Include& include : EveryInclude()) folders[include.folder] = true;
+  for (const auto& [folder, unused] : folders) {
+    bool found = false;
+    for (const Allowance& a : MayCall(ReadAll(ReadmeOf(folder)), found)) {
+      const fs::path named = kSource / a.header;
+      EXPECT_TRUE(EndsWith(a.header, "/") ? fs::is_directory(named) : fs::is_regular_file(named))
+          << ReadmeOf(folder) << " lists " << a.header << ", which is not under src/";
+      const fs::path here = folder.empty() ? kSource : kSource / folder;
+      for (const std::string& file : a.onlyIn) {
+        EXPECT_TRUE(fs::is_regular_file(here / file)) << ReadmeOf(folder) << " allows " << a.header
+                                                      << " in " << file << ", not in its folder";
+      }
+    }
+  }
+}
+
 TEST(Includes, EveryFileIncludesOnlyItsOwnFolderAndWhatItsReadmeMayCall) {
   std::map<std::string, std::vector<Allowance>> lists;
   std::vector<std::string> faults;

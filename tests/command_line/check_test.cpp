@@ -1,7 +1,10 @@
 // --check through the real program: silent and 0 for a file Save would write again byte for
 // byte; one line a difference and 4 for a hand-edited one; the usual report and 1 for a file
 // that cannot be loaded.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -31,7 +34,9 @@ std::string Lf(const std::string& crLf) {
 
 TEST(Check, FilesSaveWouldWriteAgainAreSilentWithZero) {
   ASSERT_FALSE(kExample.empty());
-  for (const std::string& config : {kExample, Records(100), std::string()}) {
+  // A CR inside a line, or before the CR LF, is part of the text and is written again.
+  const std::string carriageReturns = CrLf({"D 2,2", "a\rb", "x\r", "", "P"});
+  for (const std::string& config : {kExample, Records(100), std::string(), carriageReturns}) {
     TempDir dir;
     const RunResult run = Check(dir, config);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -172,6 +177,37 @@ TEST(Check, NeedsNoDisplayDrawsNothingAndLeavesNothingBehind) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"plx.cfg"});
+}
+
+TEST(Check, NoOutputFileMayBeTheFileChecked) {
+  TempDir dir;
+  const std::string config = Records(1);
+  WriteFileBytes(dir.File("named.cfg"), config);
+  const RunResult run =
+      RunCommand(dir.path(), PLX_BINARY, {"--check=named.cfg", "--trace=" + dir.File("named.cfg")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "plx_cfg: --trace must not name " + dir.File("named.cfg") +
+                         " or a file of its own beside it: " + dir.File("named.cfg") +
+                         " (see --help)\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("named.cfg")), config);
+}
+
+TEST(Check, RunsWhileAnEditorHoldsTheFile) {
+  // An editor holds its lock on the directory of plx.cfg; the check takes none, so it runs,
+  // while a second editor is refused.
+  TempDir dir;
+  WriteFileBytes(dir.File("plx.cfg"), Records(2));
+  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const RunResult check = RunCommand(dir.path(), PLX_BINARY, {"--check", "--dir=."});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  const RunResult list = RunCommand(dir.path(), PLX_BINARY, {"--list=json", "--dir=."});
+  EXPECT_EQ(list.status, 0) << list.err;
+  const RunResult editor = RunCommand(
+      dir.path(), PLX_BINARY, {"--display=headless", "--script=/dev/null", "--dir=.", "/M"});
+  EXPECT_EQ(editor.status, 1) << "the lock must be one the editor respects: " << editor.err;
+  close(held);
 }
 
 }  // namespace

@@ -149,6 +149,25 @@ TEST(List, TextsGoThroughTheCodePageTable) {
       "   \"path\": \"  \\u0000a\\\\\"}\n]\n");
 }
 
+TEST(List, TextsNeverEditedShowEmptyInTheTableAndExactInJson) {
+  // What Save writes for a set added by Next: its texts as 80 NUL characters each.
+  const std::string nuls(80, '\0');
+  const std::string config = CrLf({"D 2,0", nuls, nuls, nuls, nuls});
+  TempDir dir;
+  RunResult run = List(dir, config, "--list");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "SET  SCHEDULE        MESSAGE  PATH\n"
+            "  1  Mon, never run\n");
+  run = List(dir, config, "--list=json");
+  std::string json;
+  for (int i = 0; i < 80; ++i) json += "\\u0000";
+  EXPECT_NE(run.out.find("\"message\": [\"" + json + "\", \"" + json + "\", \"" + json +
+                         "\"],\n   \"path\": \"" + json + "\"}"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(List, EmptyLargeAndBrokenFiles) {
   struct Case {
     const char* what;

@@ -37,6 +37,7 @@ struct HeldCase {
   std::vector<std::string> steps;  // before the snapshot and Save
   int setShown;                    // the set number on the form afterwards
   std::string saved;
+  std::vector<std::string> arguments = {};
 };
 
 TEST(HeldButtons, CommandsComeOncePerClickAndAboutThreeTimesASecondWhileHeld) {
@@ -65,12 +66,14 @@ TEST(HeldButtons, CommandsComeOncePerClickAndAboutThreeTimesASecondWhileHeld) {
         "release"},
        3,
        abc},
+      {"Next held 1 s across midnight", Hold(kNext, "1"), 5, abc, {"--clock=86399.8"}},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     RunOptions options;
     options.config = abc;
+    options.arguments = c.arguments;
     std::vector<std::string> steps = c.steps;
     steps.push_back("snapshot " + dir.File("after"));
     steps.push_back(kSave);

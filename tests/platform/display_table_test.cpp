@@ -70,20 +70,21 @@ TEST(DisplayTable, TheProgramsHelpListsEveryDisplay) {
   }
 }
 
-// The program copied alone into a directory, with no window module beside it and none
-// named by PLX_CFG_MODULE_DIR.
+// The program copied alone into a directory, which PLX_CFG_MODULE_DIR names as the one
+// place of its display modules: none is there.
 struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-Outcome RunWithoutTheModule(const TempDir& dir, const std::string& arguments) {
+Outcome RunWithoutTheModules(const TempDir& dir, const std::string& arguments) {
   namespace fs = std::filesystem;
   fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
   fs::create_directories(dir.File("run"));
-  const std::string command = "cd '" + dir.path() +
-                              "' && exec env -u PLX_CFG_MODULE_DIR DISPLAY=:1 timeout -k 5 60 "
+  const std::string command = "cd '" + dir.path() + "' && exec env PLX_CFG_MODULE_DIR='" +
+                              dir.path() +
+                              "' DISPLAY=:1 timeout -k 5 60 "
                               "./plx_cfg " +
                               arguments + " </dev/null >run/out 2>run/err";
   const int wait = std::system(("sh -c \"" + command + "\"").c_str());
@@ -94,7 +95,7 @@ Outcome RunWithoutTheModule(const TempDir& dir, const std::string& arguments) {
   return outcome;
 }
 
-TEST(WithoutTheWindowModule, TheWindowSaysSoInOneLineAndTheOtherDisplaysRun) {
+TEST(WithoutTheDisplayModules, EachSaysSoInOneLineAndTheHeadlessDisplayRuns) {
   struct Case {
     std::string arguments;
     int status;
@@ -103,6 +104,7 @@ TEST(WithoutTheWindowModule, TheWindowSaysSoInOneLineAndTheOtherDisplaysRun) {
   };
   const Case cases[] = {
       {"--display=window", kExitUsage, "plx_cfg: the window display cannot be used: ", ""},
+      {"--display=terminal", kExitUsage, "plx_cfg: the terminal display cannot be used: ", ""},
       // Neither a terminal nor a window: the choice names both and every display.
       {"", kExitUsage,
        "plx_cfg: not started in a terminal and no window can be opened; choose a display "
@@ -116,7 +118,7 @@ TEST(WithoutTheWindowModule, TheWindowSaysSoInOneLineAndTheOtherDisplaysRun) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("run"));
     test::WriteFileBytes(dir.File("run/script"), "");
-    const Outcome outcome = RunWithoutTheModule(dir, c.arguments);
+    const Outcome outcome = RunWithoutTheModules(dir, c.arguments);
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     if (c.err.empty()) {
       EXPECT_EQ(outcome.err, "");
@@ -128,15 +130,19 @@ TEST(WithoutTheWindowModule, TheWindowSaysSoInOneLineAndTheOtherDisplaysRun) {
   }
 }
 
-TEST(WithoutTheWindowModule, TheMessageNamesTheMissingFile) {
-  TempDir dir;
-  const Outcome outcome = RunWithoutTheModule(dir, "--display=window");
-  EXPECT_NE(outcome.err.find(dir.path() + "/plx_cfg-window.so"), std::string::npos) << outcome.err;
+TEST(WithoutTheDisplayModules, TheMessageNamesTheMissingFile) {
+  for (const std::string display : {"terminal", "window"}) {
+    TempDir dir;
+    const Outcome outcome = RunWithoutTheModules(dir, "--display=" + display);
+    EXPECT_NE(outcome.err.find(dir.path() + "/plx_cfg-" + display + ".so"), std::string::npos)
+        << outcome.err;
+  }
 }
 
 // What the dynamic loader maps for the program before it runs (ldd's list): the C and C++
-// runtimes, ncursesw and libpng with what they need, and no library of the window's.
-TEST(ProgramLoads, NoWindowLibraryAndAtMostTwelveObjects) {
+// runtimes and libpng with what it needs; no library of the terminal's or the window's,
+// which come with their modules.
+TEST(ProgramLoads, NoDisplayLibraryAndAtMostTwelveObjects) {
   TempDir dir;
   const std::string list = dir.File("objects");
   const std::string command =
@@ -146,8 +152,9 @@ TEST(ProgramLoads, NoWindowLibraryAndAtMostTwelveObjects) {
   int objects = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    for (const char* windowLibrary : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound"}) {
-      EXPECT_EQ(line.find(windowLibrary), std::string::npos) << line;
+    for (const char* displayLibrary :
+         {"libncursesw", "libtinfo", "libSDL2", "libX11", "libwayland", "libpulse", "libasound"}) {
+      EXPECT_EQ(line.find(displayLibrary), std::string::npos) << line;
     }
     // The sanitizers' runtimes come with the sanitizer build only.
     if (line.find("libasan") != std::string::npos || line.find("libubsan") != std::string::npos) {

@@ -161,5 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
         Answering{"ScreenOfGnuScreen", {"TERM=screen", "STY=1.pts-0"}, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// xterm with its mouse operations disallowed still answers that it has the mode, and then
+// sends no report: keys pressed on in the mouse loop bring up how to restart with /M.
+TEST(MouseDecision, ATerminalThatSaysItHasTheMouseButSendsNoReportGetsTheHint) {
+  TempDir dir;
+  std::filesystem::copy_file(PLX_BINARY, dir.File("plx_cfg"));
+  WriteFileBytes(dir.File("plx.cfg"), kOneSet);
+  FakeTerminal terminal(dir, kXterm);
+  ASSERT_TRUE(terminal.WaitFor("\x1b[c")) << terminal.Output();
+  terminal.Send("\x1b[?1000;2$y\x1b[?1006;2$y\x1b[?1016;0$y\x1b[?1;2c");
+  ASSERT_TRUE(terminal.WaitFor("Parameter Set:")) << terminal.Output();
+  ASSERT_NE(terminal.Output().find("\x1b[?1000h"), std::string::npos);
+  bool hinted = false;
+  for (int key = 0; key < 25 && !hinted; ++key) {
+    terminal.Send("\t");
+    hinted = terminal.WaitFor("Restart with /M", 0, 0.4);
+  }
+  EXPECT_TRUE(hinted) << terminal.Output();
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.Status(), 130);
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);
+}
+
 }  // namespace
 }  // namespace plx::test

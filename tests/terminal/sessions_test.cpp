@@ -684,13 +684,17 @@ TEST_F(TerminalSession, KeysInTheMouseLoopShowHowToRestartWithTheKeyboard) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("", 80, 25);
   ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
-  // Keys for a while, as someone whose clicks do nothing presses them.
-  pane.Keys({"Tab"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-  pane.Keys({"Tab"});
-  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
+  // Keys for a while, as someone whose clicks do nothing presses them: one every 0.4 s
+  // until the hint shows (after a second and a half of them).
+  auto hinted = [](const Rows& rows) {
     return ToUtf8(rows[24]).find("Restart with /M") != std::string::npos;
-  })) << pane.ScreenText();
+  };
+  bool shown = false;
+  for (int key = 0; key < 25 && !shown; ++key) {
+    pane.Keys({"Tab"});
+    shown = pane.WaitFor(hinted, 0.4);
+  }
+  ASSERT_TRUE(shown) << pane.ScreenText();
   pane.Click(19, 4);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
     return ToUtf8(rows[24]).find("Restart with /M") == std::string::npos &&
@@ -698,6 +702,36 @@ TEST_F(TerminalSession, KeysInTheMouseLoopShowHowToRestartWithTheKeyboard) {
   })) << pane.ScreenText();
   pane.Keys({"C-c"});
   EXPECT_EQ(Status(), 130);
+}
+
+// The cursor never stands on the form: hidden where the terminal can hide it, else parked
+// on the form's first cell, which is always empty (vt100 has no way to hide it).
+TEST_F(TerminalSession, CursorHiddenOrParkedOnTheFormsEmptyFirstCell) {
+  const struct {
+    const char* term;
+    int columns, rows;
+    const char* shown;  // #{cursor_flag}, then where it is when shown
+  } cases[] = {
+      {"xterm", 80, 25, "0"},
+      {"vt100", 80, 25, "1 0,0"},
+      {"vt100", 100, 30, "1 10,2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.columns) + "x" +
+                 std::to_string(c.rows));
+    WriteConfig(kTwoSets);
+    std::filesystem::remove(dir_.File("run/status"));
+    TmuxSession& pane = Start("/M", c.columns, c.rows, std::string("export TERM=") + c.term + ";");
+    ASSERT_TRUE(pane.WaitForText("C:\\A.BAT")) << pane.ScreenText();
+    const std::string want = c.shown;
+    EXPECT_TRUE(pane.WaitFor([&](const Rows&) {
+      const std::string flag = pane.Format("#{cursor_flag}");
+      return flag == "0" ? want == "0"
+                         : want == flag + " " + pane.Format("#{cursor_x},#{cursor_y}");
+    })) << pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}");
+    pane.Keys({"C-c"});
+    EXPECT_EQ(Status(), 130);
+  }
 }
 
 // --- input as a person gives it ---
@@ -821,7 +855,13 @@ TEST_F(TerminalSession, AltCombinationsTypeNothingIntoALine) {
     ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[16].substr(0, 2) == U"ab"; }))
         << pane.ScreenText();
     pane.Keys(c.keys);
+    // The key taken in before the next is typed: an Esc that something follows at once
+    // would be Alt with that key.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::u32string before = c.shown + U"\u2502";
+    ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
+      return rows[16].substr(0, before.size()) == before;
+    })) << pane.ScreenText();
     pane.Type("c");
     const std::u32string line = c.shown + U"c";
     ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {

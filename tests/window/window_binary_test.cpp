@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "e2e/e2e_support.h"
 #include "platform/png_image.h"
 #include "platform/screen_model.h"
 #include "platform/window/pointer_arrow.h"
@@ -376,6 +377,75 @@ TEST_F(WindowBinaryTest, WithoutADesktopAOneLineErrorAndStatus2) {
     EXPECT_NE(errors.find("display"), std::string::npos) << errors;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
   }
+}
+
+// A person's presses on the buttons: a click acts once, a held button again every 0.3
+// seconds (Clear at 0 and 0.3 in a 0.45-second press; Next at 0, 0.3, 0.6 and 0.9 in one
+// of 1.05 seconds).
+TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld) {
+  constexpr int kClearX = 577, kClearY = 188;
+  const std::string five = Records(5);
+  // No --sync: the pointer may be there already, and xdotool would wait for it to move.
+  const auto press = [](int x, int y, const char* seconds) {
+    return std::vector<std::string>{
+        "mousemove", "--window", "WINDOW", std::to_string(x), std::to_string(y),
+        "mousedown", "1",        "sleep",  seconds,           "mouseup",
+        "1",         "sleep",    "0.2"};
+  };
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::string>> presses;
+    std::string saved;
+  } cases[] = {
+      {"Clear pressed 0.05 s", {press(kClearX, kClearY, "0.05")}, five.substr(Records(1).size())},
+      {"Clear held 0.45 s", {press(kClearX, kClearY, "0.45")}, five.substr(Records(2).size())},
+      {"Next held 1.05 s, then Clear",
+       {press(kNextX, kNextY, "1.05"), press(kClearX, kClearY, "0.05")},
+       Records(4)},
+      {"Next clicked twice, then Clear",
+       {press(kNextX, kNextY, "0.05"), press(kNextX, kNextY, "0.05"),
+        press(kClearX, kClearY, "0.05")},
+       Records(2) + five.substr(Records(3).size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WindowRun run(dir, x_.name(), {}, &five);
+    window_ = WaitForWindowOf(x_.name(), run.pid());
+    ASSERT_NE(window_, 0u) << run.Errors();
+    MovePointer(kRestX, kRestY);
+    for (const auto& presses : c.presses) Perform({"", presses});
+    Perform(Click(kSaveX, kSaveY));
+    ASSERT_EQ(run.WaitForExit(), kExitSaved) << run.Errors();
+    EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), c.saved);
+  }
+}
+
+// Keys typed with no field open reach no field, and a click made while a line is open does
+// not open the line clicked once the first is done.
+TEST_F(WindowBinaryTest, KeysWithNoFieldOpenAndClicksDuringAnEditGoNowhere) {
+  const std::string config = Record("I 01-02-1999,5", "beta", "C:\\B.BAT");
+  Start({}, &config);
+  MovePointer(kRestX, kRestY);
+  const auto pause = [this] { Perform({"", {"sleep", "0.3"}}); };
+  Perform(Type("12"));  // nothing open
+  pause();
+  Perform(Click(180, 145));  // the month
+  Perform(Type("07"));
+  Perform(Key("TAB", "Tab"));
+  pause();
+  Perform(Click(300, 229));  // message line 1
+  Perform(Type("abc"));
+  pause();
+  Perform(Click(300, 328));  // the path, while line 1 is open
+  Perform(Type("def"));
+  Perform(Key("ENTER", "Return"));
+  pause();
+  Perform(Type("X"));  // nothing open again
+  pause();
+  Perform(Click(kSaveX, kSaveY));
+  ASSERT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
+  EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), Record("I 07-02-1999,5", "abcdef", "C:\\B.BAT"));
 }
 
 }  // namespace

@@ -339,26 +339,68 @@ TEST_F(WindowDisplayTest, QuickClickSeenByTheNextPolls) {
 TEST_F(WindowDisplayTest, KeysArriveAsTheCharactersReadKeyGives) {
   Open(1);
   Xdo({"windowfocus", "--sync", Id()});
-  Xdo({"key", "Return", "Tab", "BackSpace", "Escape", "Up", "F5", "Delete", "Home", "shift+Tab",
-       "a", "shift+b", "space", "ctrl+c", "KP_Enter", "7", "numbersign"});
-  const int expected[] = {13, 9, 8, 27, 0, 0, 0, 0, 0, 'a', 'B', ' ', 3, 13, '7', '#'};
+  Xdo({"key",      "Return", "Tab",        "BackSpace", "Escape",  "Up",         "F5",
+       "Delete",   "Home",   "shift+Tab",  "a",         "shift+b", "space",      "ctrl+c",
+       "KP_Enter", "7",      "numbersign", "alt+x",     "y",       "alt+Return", "z"});
+  const int expected[] = {13,  9,   8, 27, 0,   0,   0, 0,   0, 'a',
+                          'B', ' ', 3, 13, '7', '#', 0, 'y', 0, 'z'};
   Watchdog watchdog;
   for (const int key : expected) EXPECT_EQ(CurrentDisplay().ReadKey(), key);
 }
 
-TEST_F(WindowDisplayTest, KeysTypedWhileNothingReadsFillA15KeyBuffer) {
+// Keys typed during a timed wait are kept for the keyboard, as in the PC's 15-key buffer.
+TEST_F(WindowDisplayTest, KeysTypedDuringATimedWaitFillA15KeyBuffer) {
   Open(1);
   Xdo({"windowfocus", "--sync", Id()});
   Xdo({"type", "abcdefghijklmnopqrst"});
+  for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
+    CurrentDisplay().WaitBriefly();
+  }
+  Xdo({"type", "Z"});
+  Watchdog watchdog;
+  std::string read;
+  for (int i = 0; i < 16; ++i) read += static_cast<char>(CurrentDisplay().ReadKey());
+  EXPECT_EQ(read, "abcdefghijklmnoZ");
+}
+
+// The mouse loop reads no keys: those typed while it polls are not kept for a field.
+TEST_F(WindowDisplayTest, KeysTypedWhileThePointerIsPolledAreDropped) {
+  Open(1);
+  Xdo({"windowfocus", "--sync", Id()});
+  Xdo({"type", "abc"});
   // A pointer move after the keys: once the poll sees it, the keys before it are in.
   Xdo({"mousemove", "--window", Id(), "10", "10"});
   PointerState pointer;
   ASSERT_TRUE(PollUntil(0, 10, 10, pointer));
   Xdo({"type", "Z"});
   Watchdog watchdog;
-  std::string read;
-  for (int i = 0; i < 16; ++i) read += static_cast<char>(CurrentDisplay().ReadKey());
-  EXPECT_EQ(read, "abcdefghijklmnoZ");
+  EXPECT_EQ(CurrentDisplay().ReadKey(), 'Z');
+}
+
+// An editor runs with the pointer hidden; clicks made meanwhile are not replayed when it
+// is shown again, and the next poll reports the pointer where it is.
+TEST_F(WindowDisplayTest, ClicksWhileThePointerIsHiddenAreNotReplayed) {
+  Open(1);
+  Driver(1);  // shown
+  Xdo({"mousemove", "--window", Id(), "20", "20"});
+  PointerState pointer;
+  ASSERT_TRUE(PollUntil(0, 20, 20, pointer));
+  Driver(2);  // hidden: an editor at work
+  Xdo({"mousemove", "--window", Id(), "300", "230", "click", "1", "mousemove", "--window", Id(),
+       "300", "330", "click", "1", "mousemove", "--window", Id(), "40", "40"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Driver(1);  // the editor is done
+  Xdo({"mousemove", "--window", Id(), "50", "50"});
+  Watchdog watchdog;
+  bool pressSeen = false;
+  const auto deadline = Clock::now() + kWindowTimeout;
+  while (Clock::now() < deadline) {
+    pointer = CurrentDisplay().PollPointer();
+    if (pointer.buttons != 0) pressSeen = true;
+    if (pointer.x == 50 && pointer.y == 50) break;
+  }
+  EXPECT_FALSE(pressSeen) << "a click made while the pointer was hidden was replayed";
+  EXPECT_EQ(pointer.x, 50);
 }
 
 TEST_F(WindowDisplayTest, ClosingTheWindowEndsEveryWaitWithStatus130) {

@@ -266,17 +266,27 @@ ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column, EdgeS
   return LineDrawingAt(here, row, column, [&](int r, int c) { return LinesAt(screen, r, c); });
 }
 
-void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edges) {
+namespace {
+
+// The rows of out that `redo` names, from the screen; the others stay as they are.
+void ViewRows(const ScreenModel& screen, ShownGrid& out, EdgeStyle edges,
+              const std::array<bool, kScreenRows>& redo) {
   if (edges == EdgeStyle::kThinBlocks) {
     for (int row = 0; row < kScreenRows; ++row) {
+      if (!redo[row]) continue;
       for (int column = 0; column < kScreenColumns; ++column) {
         out[row][column] = ViewGraphicsCell(screen, row, column, edges);
       }
     }
     return;
   }
+  // The lines of the rows redone and of their neighbours, each cell's worked out once.
   static LinesGrid lines;  // large; one frame at a time
+  std::array<bool, kScreenRows> needed{};
   for (int row = 0; row < kScreenRows; ++row) {
+    needed[row] =
+        redo[row] || (row > 0 && redo[row - 1]) || (row + 1 < kScreenRows && redo[row + 1]);
+    if (!needed[row]) continue;
     for (int column = 0; column < kScreenColumns; ++column) {
       lines[row][column] = LinesAt(screen, row, column);
     }
@@ -286,6 +296,7 @@ void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edg
     return lines[r][c];
   };
   for (int row = 0; row < kScreenRows; ++row) {
+    if (!redo[row]) continue;
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell& cell = screen.graphicsCells[row][column];
       out[row][column] = lines[row][column]
@@ -293,6 +304,36 @@ void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edg
                              : CharacterCell(screen, cell, PixelsOf(screen, row, column));
     }
   }
+}
+
+}  // namespace
+
+void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out, EdgeStyle edges) {
+  std::array<bool, kScreenRows> every;
+  every.fill(true);
+  ViewRows(screen, out, edges, every);
+}
+
+const ShownGrid& ScreenView::Update(const ScreenModel& screen, EdgeStyle edges) {
+  std::array<bool, kScreenRows> redo{};
+  for (int row = 0; row < kScreenRows; ++row) {
+    const bool changed = screen.rowVersion[static_cast<std::size_t>(row)] > version_;
+    redo[row] = !valid_ || edges != edges_ || changed;
+  }
+  if (edges == EdgeStyle::kLineDrawing) {
+    // A row's corners depend on the rows beside it.
+    std::array<bool, kScreenRows> beside = redo;
+    for (int row = 0; row < kScreenRows; ++row) {
+      beside[row] =
+          redo[row] || (row > 0 && redo[row - 1]) || (row + 1 < kScreenRows && redo[row + 1]);
+    }
+    redo = beside;
+  }
+  ViewRows(screen, cells_, edges, redo);
+  valid_ = true;
+  edges_ = edges;
+  version_ = screen.version;
+  return cells_;
 }
 
 }  // namespace plx::terminal

@@ -39,4 +39,19 @@ ShownCell ViewGraphicsCell(const ScreenModel& screen, int row, int column,
 void ViewGraphicsScreen(const ScreenModel& screen, ShownGrid& out,
                         EdgeStyle edges = EdgeStyle::kThinBlocks);
 
+// The view of the graphics screen kept from frame to frame: an update redoes only the
+// rows the console services changed since the one before (ScreenModel::rowVersion), and
+// with line drawing the rows above and below them, whose corners look at them. The
+// first update, and one with other edges, does every row.
+class ScreenView {
+ public:
+  const ShownGrid& Update(const ScreenModel& screen, EdgeStyle edges = EdgeStyle::kThinBlocks);
+
+ private:
+  ShownGrid cells_{};
+  bool valid_ = false;
+  EdgeStyle edges_ = EdgeStyle::kThinBlocks;
+  std::uint64_t version_ = 0;  // of the screen at the last update
+};
+
 }  // namespace plx::terminal

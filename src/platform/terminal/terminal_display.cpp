@@ -22,9 +22,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/display_module.h"
 #include "platform/failure.h"
 #include "platform/screen_model.h"
-#include "platform/terminal/terminal_display.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -183,12 +183,12 @@ class TerminalDisplay : public Display {
   bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
   bool redraw_ = false;     // the frame must be drawn again whatever the model says
   std::uint64_t shownVersion_ = 0;
-  ShownGrid view_{};
+  terminal::ScreenView view_;  // the cells as shown, redone row by row as the screen changes
 
   bool mouseDecided_ = false;
   bool pointerPresent_ = false;
   bool xtermReports_ = false;    // reports are switched on with the view (else gpm's)
-  bool mouseUncertain_ = false;  // the terminal could not say whether it reports the mouse
+  bool mouseUncertain_ = false;  // no mouse report has come yet: the hint may be needed
   bool hintShown_ = false;
   bool keysIgnored_ = false;  // since the pointer last moved
   std::chrono::steady_clock::time_point firstIgnoredAt_;
@@ -333,8 +333,9 @@ void TerminalDisplay::DecideMouse() {
   if (buttons != terminal::ModeState::kUnanswered && !terminal::ModeAvailable(buttons)) {
     return;
   }
-  pointerPresent_ = xtermReports_ = true;
-  mouseUncertain_ = buttons == terminal::ModeState::kUnanswered;
+  // Even a terminal that says it has the modes may not report: xterm with its mouse
+  // operations disallowed answers "reset". Until a report comes the hint stays possible.
+  pointerPresent_ = xtermReports_ = mouseUncertain_ = true;
   // Pixel reports where the terminal has them and tells its size in pixels.
   const winsize size = TerminalSize();
   pixelReports_ = terminal::ModeAvailable(states[kPixelMouseMode]) && size.ws_xpixel > 0 &&
@@ -451,10 +452,10 @@ void TerminalDisplay::DrawView() {
 }
 
 void TerminalDisplay::DrawForm(const ScreenModel& screen) {
-  terminal::ViewGraphicsScreen(screen, view_, edges_);
+  const ShownGrid& view = view_.Update(screen, edges_);
   for (int row = 0; row < placement_.formRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const ShownCell& cell = view_[row][column];
+      const ShownCell& cell = view[row][column];
       FrameCell& shown = frame_.At(placement_.top + row, placement_.left + column);
       shown.glyph = cell.glyph;
       // A blank shows only its background: give it the current text colour, most likely
@@ -560,8 +561,10 @@ int TerminalDisplay::ReadKey() {
 PointerState TerminalDisplay::PollPointer() {
   Present();
   if (!queue_.HasPointerChange() && !Pump(0)) {
-    const bool sleep = queue_.Latest().buttons == 0 && xtermReports_;
-    Pump(sleep ? -1 : kHeldPollWaitMs);
+    // Nothing can change until input comes, unless a button is held (its repeats need the
+    // loop to come round) or gpm's events, which this wait cannot see, are the pointer.
+    const bool untilInput = queue_.Latest().buttons == 0 && xtermReports_;
+    Pump(untilInput ? -1 : kHeldPollWaitMs);
   }
   const bool keysWaited = queue_.HasKey();
   const PointerState pointer = queue_.TakePointer();
@@ -827,10 +830,18 @@ void TerminalDisplay::Suspend() {
   // The next Present brings the view back, drawn whole.
 }
 
-}  // namespace
+bool InTerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
-std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options) {
+std::unique_ptr<Display> MakeTerminal(const PlatformOptions& options) {
   return std::make_unique<TerminalDisplay>(options);
 }
 
+}  // namespace
+
 }  // namespace plx
+
+// What the program looks up in this module; the only name it exports.
+extern "C" __attribute__((visibility("default")))
+const plx::DisplayModule plx_display_module = {plx::InTerminal, plx::MakeTerminal};

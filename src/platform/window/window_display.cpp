@@ -21,6 +21,7 @@
 #include "platform/window/pointer_arrow.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_picture.h"
 #include "platform/window/x11_connection.h"
 
 namespace plx {
@@ -32,10 +33,11 @@ constexpr int kExitWindowClosed = kExitSignalBase + 2;
 // The keyboard buffer of the PC held 15 keys; keys typed while it is full are lost.
 constexpr std::size_t kKeyBufferSize = 15;
 
-// How long one poll of the pointer or one step of a timed wait may sleep for input.
-constexpr Uint32 kPollWaitMs = 10;
-// A key read has nothing else to do; it wakes now and then only to stay responsive.
-constexpr Uint32 kKeyWaitMs = 500;
+// How long one step of a timed wait, or a poll of the pointer while a button is held (so
+// that a held button repeats at its pace), may sleep for input. A key read, and a poll
+// with no button held, sleep until an event comes.
+constexpr int kPollWaitMs = 10;
+constexpr int kUntilEvent = -1;
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
 
@@ -163,7 +165,7 @@ class WindowDisplay : public Display {
         continue;
       }
       ShowIfChanged();
-      if (WaitForEvent(event, kKeyWaitMs)) Handle(event);
+      if (WaitForEvent(event, kUntilEvent)) Handle(event);
     }
   }
 
@@ -178,18 +180,28 @@ class WindowDisplay : public Display {
     } else if (!DrainUntilButtonsChange()) {
       ShowIfChanged();
       SDL_Event event;
-      if (WaitForEvent(event, kPollWaitMs)) {
+      if (WaitForEvent(event, pointer_.buttons != 0 ? kPollWaitMs : kUntilEvent)) {
         Handle(event);
         DrainUntilButtonsChange();
       }
     }
     ShowIfChanged(kRedrawIntervalMs);
     unreported_ = false;
+    // The keys handled so far came before what this poll reports, while nothing read the
+    // keyboard: they are not kept for a field opened later.
+    keys_.clear();
     return pointer_;
   }
 
   void PointerVisibility(bool shown) override {
     pointerShown_ = shown;
+    if (shown) {
+      // Presses and releases made while the pointer was hidden (an editor or a toggle at
+      // work) are not replayed: the next poll reports the pointer as it is now.
+      SDL_Event event;
+      while (SDL_PollEvent(&event) != 0) Handle(event);
+      unreported_ = false;
+    }
     ShowIfChanged(kRedrawIntervalMs);
   }
 
@@ -228,15 +240,18 @@ class WindowDisplay : public Display {
     return any;
   }
 
-  // The next event, waiting at most `timeout` for one. On X the wait is on the
-  // connection itself: SDL's own wait wakes itself with messages sent over a second
-  // connection, and one of those can reach the server after the window is gone, which
-  // ends the program with an X error at exit instead of its own status.
-  bool WaitForEvent(SDL_Event& event, Uint32 timeout) {
-    if (xConnection_ < 0) return SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+  // The next event, waiting at most `timeoutMs` for one (kUntilEvent: as long as it
+  // takes). On X the wait is on the connection itself: SDL's own wait wakes itself with
+  // messages sent over a second connection, and one of those can reach the server after
+  // the window is gone, which ends the program with an X error at exit instead of its
+  // own status.
+  bool WaitForEvent(SDL_Event& event, int timeoutMs) {
+    if (xConnection_ < 0) {
+      return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+    }
     if (SDL_PollEvent(&event) != 0) return true;
     pollfd entry{xConnection_, POLLIN, 0};
-    poll(&entry, 1, static_cast<int>(timeout));
+    poll(&entry, 1, timeoutMs);
     return SDL_PollEvent(&event) != 0;
   }
 
@@ -258,11 +273,17 @@ class WindowDisplay : public Display {
         HandleWindowEvent(event.window);
         break;
       case SDL_KEYDOWN: {
-        const int key = KeyCharacter(event.key.keysym.sym, event.key.keysym.mod);
+        const SDL_Keysym& keysym = event.key.keysym;
+        altText_ = IsAltCombination(keysym.sym, keysym.mod);
+        const int key = KeyCharacter(keysym.sym, keysym.mod);
         if (key >= 0) PushKey(key);
         break;
       }
       case SDL_TEXTINPUT: {
+        if (altText_) {
+          altText_ = false;  // the text of an Alt combination: the key was its extended key
+          break;
+        }
         std::vector<int> characters;
         TextCharacters(event.text.text, characters);
         for (const int character : characters) PushKey(character);
@@ -343,71 +364,7 @@ class WindowDisplay : public Display {
     needsRedraw_ = false;
     lastRedraw_ = SDL_GetTicks();
 
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;  // the window is being remade; it is drawn when exposed
-    if (surface->format->BytesPerPixel == 4) {
-      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-      CopyScaled(*surface);
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    } else {
-      // A desktop of fewer colours: draw at 32 bits and let SDL convert.
-      SDL_Surface* staging =
-          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-      if (staging == nullptr) return;
-      CopyScaled(*staging);
-      SDL_BlitSurface(staging, nullptr, surface, nullptr);
-      SDL_FreeSurface(staging);
-    }
-    SDL_UpdateWindowSurface(window_);
-  }
-
-  // Nearest-neighbour scaling: every surface pixel becomes a whole block of window
-  // pixels (rows repeat unevenly only for the 4:3 stretch); the rest of the window black.
-  void CopyScaled(SDL_Surface& surface) {
-    const SDL_PixelFormat& format = *surface.format;
-    auto* base = static_cast<std::uint8_t*>(surface.pixels);
-    const Uint32 black = SDL_MapRGB(&format, 0, 0, 0);
-    const int pitchPixels = surface.pitch / 4;
-    const PictureRect& rect = place_;
-    std::vector<Uint32> line(static_cast<std::size_t>(surface.w), black);
-    int lastSourceRow = -1;
-    for (int y = 0; y < surface.h; ++y) {
-      auto* out = reinterpret_cast<Uint32*>(base) + static_cast<std::ptrdiff_t>(y) * pitchPixels;
-      const int pictureRow = y - rect.y;
-      if (pictureRow < 0 || pictureRow >= rect.height) {
-        std::fill(out, out + surface.w, black);
-        continue;
-      }
-      const int sourceRow = SurfaceRowOf(pictureRow, rect.height);
-      if (sourceRow != lastSourceRow) {
-        BuildLine(format, (*picture_)[static_cast<std::size_t>(sourceRow)], black, line);
-        lastSourceRow = sourceRow;
-      }
-      std::memcpy(out, line.data(), line.size() * sizeof(Uint32));
-    }
-  }
-
-  void BuildLine(const SDL_PixelFormat& format,
-                 const std::array<std::uint32_t, kSurfaceWidth>& source, Uint32 black,
-                 std::vector<Uint32>& line) {
-    const int width = static_cast<int>(line.size());
-    const int scale = std::max(1, place_.width / kSurfaceWidth);
-    std::fill(line.begin(), line.end(), black);
-    Uint32 lastRgb = 0;
-    Uint32 lastMapped = black;
-    for (int column = 0; column < kSurfaceWidth; ++column) {
-      const Uint32 rgb = source[static_cast<std::size_t>(column)];
-      if (rgb != lastRgb || column == 0) {
-        lastMapped = SDL_MapRGB(&format, static_cast<Uint8>(rgb >> 16),
-                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
-        lastRgb = rgb;
-      }
-      const int start = place_.x + column * scale;
-      for (int k = 0; k < scale; ++k) {
-        const int x = start + k;
-        if (x >= 0 && x < width) line[static_cast<std::size_t>(x)] = lastMapped;
-      }
-    }
+    ShowPicture(*picture_, place_, *window_);
   }
 
   // Marks everything gone before telling SDL, so that a second call (from an exit that
@@ -435,6 +392,7 @@ class WindowDisplay : public Display {
   std::deque<int> keys_;
   PointerState pointer_;
   bool unreported_ = false;  // the buttons changed since the last poll
+  bool altText_ = false;     // the last key down was an Alt combination
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;

@@ -25,9 +25,36 @@ bool IsKeypadNavigation(SDL_Keycode key) {
   }
 }
 
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
+bool IsAltCombination(SDL_Keycode key, Uint16 modifiers) {
+  // AltGr (Mode, or Ctrl with Alt on some desktops) types characters as usual.
+  return (modifiers & KMOD_ALT) != 0 && (modifiers & (KMOD_CTRL | KMOD_GUI | KMOD_MODE)) == 0 &&
+         !IsModifierKey(key);
+}
+
 int KeyCharacter(SDL_Keycode key, Uint16 modifiers) {
+  if (IsAltCombination(key, modifiers)) return kExtendedKey;
   switch (key) {
     case SDLK_RETURN:
     case SDLK_RETURN2:

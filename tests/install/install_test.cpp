@@ -1,0 +1,129 @@
+// cmake --install into a prefix of its own: every file where the README says, nothing else,
+// and the installed program, started through its bin link, edits the plx.cfg of its own
+// directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace plx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ = new TempDir;
+    const RunResult run =
+        RunCommand(prefix_->path(), "cmake", {"--install", PLX_BUILD_DIR, "--prefix", Prefix()});
+    installStatus_ = run.status;
+    installOutput_ = run.out + run.err;
+  }
+  static void TearDownTestSuite() {
+    delete prefix_;
+    prefix_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(installStatus_, 0) << installOutput_; }
+
+  static std::string Prefix() { return prefix_->File("usr"); }
+  static std::string At(const std::string& path) { return Prefix() + "/" + path; }
+
+  static TempDir* prefix_;
+  static int installStatus_;
+  static std::string installOutput_;
+};
+
+TempDir* Installed::prefix_ = nullptr;
+int Installed::installStatus_ = -1;
+std::string Installed::installOutput_;
+
+TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
+  std::set<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(Prefix())) {
+    if (!entry.is_directory() || entry.is_symlink())
+      found.insert(entry.path().lexically_relative(Prefix()).string());
+  }
+  const std::set<std::string> expected = {
+      "bin/plx_cfg",
+      "lib/plx_cfg/plx_cfg",
+      "lib/plx_cfg/plx_cfg-terminal.so",
+      "lib/plx_cfg/plx_cfg-window.so",
+      "share/man/man1/plx_cfg.1",
+      "share/doc/plx_cfg/examples/plx.cfg",
+  };
+  EXPECT_EQ(found, expected);
+
+  // The link is relative, so that the installed tree can be moved or packaged as a whole.
+  ASSERT_TRUE(fs::is_symlink(At("bin/plx_cfg")));
+  EXPECT_EQ(fs::read_symlink(At("bin/plx_cfg")).string(), "../lib/plx_cfg/plx_cfg");
+  struct stat program {};
+  ASSERT_EQ(stat(At("lib/plx_cfg/plx_cfg").c_str(), &program), 0);
+  EXPECT_EQ(program.st_mode & 0777, 0755u);
+  EXPECT_EQ(ReadFileBytes(At("share/man/man1/plx_cfg.1")),
+            ReadFileBytes(PLX_SOURCE_DIR "/docs/plx_cfg.1"));
+  EXPECT_EQ(ReadFileBytes(At("share/doc/plx_cfg/examples/plx.cfg")),
+            ReadFileBytes(PLX_SOURCE_DIR "/examples/plx.cfg"));
+}
+
+TEST_F(Installed, RunsThroughTheBinLinkOnThePlxCfgOfItsLibDirectory) {
+  const RunResult version = RunCommand(Prefix(), At("bin/plx_cfg"), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "plx_cfg " PLX_VERSION "\n");
+
+  const std::string config = Records(3);
+  WriteFileBytes(At("lib/plx_cfg/plx.cfg"), config);
+  TempDir elsewhere;  // the directory current at start is not the program's
+  WriteFileBytes(elsewhere.File("script"), Script({"key c", "key s"}));  // Clear set 1, Save
+  const RunResult run =
+      RunCommand(elsewhere.path(), At("bin/plx_cfg"),
+                 {"--display=headless", "--script=script", "--date=12-22-2026", "/M"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(At("lib/plx_cfg/plx.cfg")), config.substr(Records(1).size()));
+  EXPECT_FALSE(fs::exists(At("bin/plx.cfg")));
+  EXPECT_FALSE(fs::exists(elsewhere.File("plx.cfg")));
+
+  const RunResult check = RunCommand(elsewhere.path(), At("bin/plx_cfg"), {"--check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  const RunResult list = RunCommand(elsewhere.path(), At("bin/plx_cfg"), {"--list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+  fs::remove(At("lib/plx_cfg/plx.cfg"));
+}
+
+TEST_F(Installed, FindsItsWindowModuleBesideItself) {
+  // Without a desktop the module, once loaded, says so; a module not found would be reported
+  // as such instead.
+  const RunResult run = RunCommand(Prefix(), "env",
+                                   {"-u", "PLX_CFG_MODULE_DIR", "-u", "DISPLAY", "-u",
+                                    "WAYLAND_DISPLAY", At("bin/plx_cfg"), "--display=window"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "plx_cfg: no graphical display to open a window on (DISPLAY is not set); use "
+            "--display=terminal\n");
+}
+
+// A build of the program alone must not look for the test libraries at all: with them
+// forbidden, configuring succeeds (and with the tests asked for, it must fail, or the check
+// proves nothing).
+TEST(BuildWithoutTests, ConfiguresWithoutGoogleTestAndGoogleBenchmark) {
+  struct Case {
+    const char* testing;
+    int status;
+  } cases[] = {{"-DBUILD_TESTING=OFF", 0}, {"-DBUILD_TESTING=ON", 1}};
+  for (const Case& c : cases) {
+    TempDir build;
+    const RunResult run = RunCommand(
+        build.path(), "cmake",
+        {"-S", PLX_SOURCE_DIR, "-B", build.path(), c.testing,
+         "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"});
+    EXPECT_EQ(run.status, c.status) << c.testing << run.out << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace plx::test
