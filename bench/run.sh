@@ -27,8 +27,13 @@ done >"$work/plx.cfg"
 # comes before the form. An empty script ends the run at the mouse loop's first poll, once
 # the form is complete (exit status 3: the script used up).
 cd "$work"
-read -r startup_ms startup_kb < <(BENCH_STATUS=3 "$build/bench/bench_run" "$runs" \
+start_runs=${BENCH_START_RUNS:-20}
+read -r true_ms _ < <("$build/bench/bench_run" "$start_runs" /bin/true)
+read -r startup_ms startup_kb < <(BENCH_STATUS=3 "$build/bench/bench_run" "$start_runs" \
   ./plx_cfg --display=headless --script=empty)
+# What the dynamic loader maps for the program before main (the vDSO and the loader
+# included, as ldd lists them): all that --version loads, which loads no module.
+objects=$(LD_TRACE_LOADED_OBJECTS=1 ./plx_cfg --version | grep -c '=>\|ld-linux\|vdso')
 cp plx.cfg plx.cfg.orig
 read -r _ session_kb < <("$build/bench/bench_run" 5 \
   sh -c 'cp plx.cfg.orig plx.cfg && exec ./plx_cfg --display=headless --script=next_all')
@@ -36,7 +41,9 @@ cd - >/dev/null
 
 store=$("$build/bench/bench_store" --benchmark_repetitions="$runs" \
   --benchmark_report_aggregates_only=true 2>/dev/null)
-median() { awk -v name="$1_median" '$1 == name { print $2 " " $3 }' <<<"$store"; }
+view=$("$build/bench/bench_cell_view" --benchmark_repetitions="$runs" \
+  --benchmark_report_aggregates_only=true 2>/dev/null)
+median() { awk -v name="$1_median" '$1 == name { print $2 " " $3 }' <<<"$store"$'\n'"$view"; }
 
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo "plx_cfg on ${cpu:-this machine}, $(nproc) cores, $(date +%Y-%m-%d); median of $runs runs"
@@ -45,17 +52,24 @@ row() { printf '| %-66s | %-36s |\n' "$1" "$2"; }
 row "Measure" "Value"
 printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 38))"
 row "Start-up to the first complete form, 100 sets: the whole process" "$startup_ms ms"
+row "... as a multiple of /bin/true in the same run (median of $start_runs each)" \
+  "$(awk -v a="$startup_ms" -v b="$true_ms" 'BEGIN { printf "%.1fx (%.2f ms)", a / b, b }')"
 row "... of which the program's own work (load, screen, form)" "$(median BM_StartUpToTheForm)"
+row "Shared objects loaded for plx_cfg --version" "$objects"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
 megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 row "Peak memory, start-up to the form on 100 sets" "$(megabytes "$startup_kb")"
 row "Peak memory, Next through 100 sets and Save" "$(megabytes "$session_kb")"
+row "Terminal: the whole form seen as cells (thin blocks / line drawing)" \
+  "$(median BM_ViewThinBlocks) / $(median BM_ViewLineDrawing)"
+row "Terminal: the view after a typed character (thin blocks / line drawing)" \
+  "$(median BM_TypedCharacterThinBlocks) / $(median BM_TypedCharacterLineDrawing)"
 
 # --- the terminal display's figures, from its own script ---
-# bench/terminal_bench.sh prints "label: value" lines (idle processor time in the mouse loop
-# and the keyboard walk, bytes per typed character and per Next); each row here is the run
-# whose first number is the median.
+# bench/terminal_bench.sh prints "label: value" lines (bytes per typed character and per
+# Next); each row here is the run whose first number is the median. The idle figures are
+# held_button_bench.sh's, below.
 terminal=$here/terminal_bench.sh
 terminal_runs=${BENCH_TERMINAL_RUNS:-3}
 if [ -x "$terminal" ] && command -v tmux >/dev/null; then

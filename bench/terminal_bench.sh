@@ -1,6 +1,5 @@
 #!/bin/sh
 # Measures the terminal display in a tmux pane (not a test: the figures go to the README).
-#   - processor time over 5 idle seconds in the mouse loop and in the keyboard walk
 #   - bytes written to the terminal for one typed character in a text line
 #   - bytes written for one Next from a full parameter set to another
 # Usage: bench/terminal_bench.sh [build directory]   (default: build)
@@ -53,22 +52,10 @@ start() {  # start ARGS...
   wait_for "Parameter Set:"
   PID=$(tmux_ display-message -p '#{pane_pid}')
 }
-cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }  # time on a processor, in nanoseconds
-idle_cpu() {  # idle_cpu LABEL: processor time of PID over 5 seconds
-  sleep 1
-  before=$(cpu_ns "$PID"); sleep 5; after=$(cpu_ns "$PID")
-  awk -v d=$((after - before)) -v l="$1" \
-    'BEGIN { printf "%-32s %5.2f %% of one core (%.1f ms in 5 s)\n", l, 100 * d / 5e9, d / 1e6 }'
-}
 output_size() { stat -c %s "$WORK/out"; }
 settle() { sleep 0.3; }  # let the pane's pipe catch up before counting
 
 echo "plx_cfg terminal display, in a tmux $(tmux -V | cut -d' ' -f2) pane of 80 x 25, TERM=tmux-256color"
-
-start
-idle_cpu "idle in the mouse loop:"
-start /M
-idle_cpu "idle in the keyboard walk:"
 
 # Typing into a text line: open the first message line with the mouse, type one character
 # (which clears the line), then count what each further character costs.

@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/program_file.h"
 
@@ -35,20 +37,46 @@ Loaded Opened(void* handle, const std::string& path) {
   return loaded;
 }
 
+// The directories the dynamic loader searches for the program's own libraries, its run
+// path among them, in its order. Asked of the program itself rather than left to dlopen,
+// whose search follows the caller: a sanitizer's dlopen would search its own.
+std::vector<std::string> ProgramSearchPath() {
+  std::vector<std::string> directories;
+  void* self = dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo size{};
+  if (self == nullptr || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0) return directories;
+  std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+  auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+  info->dls_size = size.dls_size;
+  info->dls_cnt = size.dls_cnt;
+  if (dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || dlinfo(self, RTLD_DI_SERINFO, info) != 0) {
+    return directories;
+  }
+  for (unsigned i = 0; i < info->dls_cnt; ++i)
+    directories.emplace_back(info->dls_serpath[i].dls_name);
+  return directories;
+}
+
+Loaded LoadFrom(const std::string& path) {
+  return Opened(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), path);
+}
+
 // PLX_CFG_MODULE_DIR, when set, is the one place to look. Otherwise the module beside the
 // program; a program not installed yet, copied away from the build tree (as the tests
-// do), has none beside it and finds its modules through its run path, which the build
-// sets to the build tree and the install to the program's own directory.
+// do), has none beside it and finds its modules on its run path, which the build sets to
+// the build tree and the install to the program's own directory.
 Loaded Load(const std::string& fileName) {
   const char* named = std::getenv("PLX_CFG_MODULE_DIR");
-  const bool onlyNamed = named != nullptr && *named != '\0';
-  const std::string path =
-      (onlyNamed ? std::string(named) : Directory(ProgramFile())) + "/" + fileName;
-  Loaded loaded = Opened(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), path);
-  if (loaded.module != nullptr || onlyNamed || access(path.c_str(), F_OK) == 0) return loaded;
-  Loaded found = Opened(dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL), fileName);
+  if (named != nullptr && *named != '\0') return LoadFrom(std::string(named) + "/" + fileName);
+  const std::string beside = Directory(ProgramFile()) + "/" + fileName;
+  if (access(beside.c_str(), F_OK) != 0) {
+    for (const std::string& directory : ProgramSearchPath()) {
+      const std::string path = directory + "/" + fileName;
+      if (access(path.c_str(), F_OK) == 0) return LoadFrom(path);
+    }
+  }
   // Where it was looked for first is what a person needs to hear.
-  return found.module != nullptr ? found : loaded;
+  return LoadFrom(beside);
 }
 
 }  // namespace

@@ -227,9 +227,10 @@ std::string UsageText() {
     text += '\n';
   }
   text +=
-      "\nExit status: 0 saved; 1 unrecoverable error; 2 usage error; 3 headless script used\n"
-      "up; 128+N ended by signal N. --check: 0 Save would write the same bytes, 4 it would\n"
-      "change them (one line a difference), 1 the file cannot be loaded.\n";
+      "\nExit status: 0 saved; 1 unrecoverable error (a Save that failed names the rescue\n"
+      "file with the edits); 2 usage error; 3 headless script used up; 128+N ended by signal\n"
+      "N before Save put plx.cfg in place (0 after). --check: 0 Save would write the same\n"
+      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n";
   return text;
 }
 

@@ -171,8 +171,16 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
   Place harness(0777);
   EditorSetUp setUp = Editor(program, harness, kClearFirst);
   const std::string calls = harness.File("calls");
-  setUp.wrapper = {
-      "strace", "-f", "-qq", "-o", calls, "-e", "trace=open,openat,creat,chmod,fchmod,fchmodat"};
+  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   calls,
+                   "-e",
+                   "trace=open,openat,creat,chmod,fchmod,fchmodat"};
   const EditorRun run = RunEditor(setUp);
   ASSERT_EQ(run.status, 0) << run.err << ReadFileBytes(calls);
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
@@ -198,6 +206,37 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
     }
   }
   EXPECT_GE(created, 1) << "Save created no file at all?\n" << trace;
+}
+
+}  // namespace
+}  // namespace plx::test
+
+namespace plx::test {
+namespace {
+
+// A directory she may only pass through, no plx.cfg in it: nothing to lock and nowhere to
+// save. Both are said before the form, and the editor goes on.
+TEST(Warnings, NoLockAndNoSaveAreSaidBeforeTheForm) {
+  NEED_OTHER_USERS();
+  Place program(0711);
+  InstallProgram(program.path());
+  Place harness(0777), temporary(0777);
+  EditorSetUp setUp = Editor(program, harness, Script({"key SPACE", "key s"}), kNobody);
+  setUp.temporaryDirectory = temporary.path();
+  const EditorRun run = RunEditor(setUp);
+  const std::string lines =
+      "text text 2 1 \"Configuration file not found, creating new one.\"\n"
+      "text text 3 1 \"plx.cfg cannot be saved here (permission denied); edits go to a rescue "
+      "file.\"\n"
+      "text text 4 1 \"plx.cfg cannot be locked (file not found); another editor may save over "
+      "it.\"\n"
+      "clear text\n";
+  EXPECT_TRUE(Has(run.trace, lines)) << run.trace;
+  EXPECT_EQ(run.status, 1);
+  const std::string rescue = RescueNamedIn(run.err);
+  EXPECT_EQ(rescue.rfind(temporary.path() + "/plx.cfg.rescue-", 0), 0u) << run.err;
+  const std::string nothing(80, '\0');
+  EXPECT_EQ(ReadFileBytes(rescue), CrLf({"D ,0", nothing, nothing, nothing, nothing}));
 }
 
 }  // namespace

@@ -117,9 +117,16 @@ EditorRun WaitFor(pid_t pid, const EditorSetUp& setUp) {
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
   run.peakKilobytes = usage.ru_maxrss;
-  run.err = ReadFileBytes(setUp.harness + "/err");
-  run.screen = ReadFileBytes(setUp.harness + "/screen");
-  run.trace = ReadFileBytes(setUp.harness + "/trace");
+  // A test may have made one of them a FIFO to stop the run there: those are not read.
+  const auto contents = [&](const char* name) {
+    struct stat info {};
+    const std::string path = setUp.harness + "/" + name;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? ReadFileBytes(path)
+                                                                   : std::string();
+  };
+  run.err = contents("err");
+  run.screen = contents("screen");
+  run.trace = contents("trace");
   return run;
 }
 

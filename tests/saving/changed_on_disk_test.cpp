@@ -1,0 +1,115 @@
+// plx.cfg changed by another program while the editor is open: Save does not overwrite it,
+// and the edits are kept in a rescue file beside it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "saving/saving_fixture.h"
+
+namespace plx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTheirs = Record("D 246,5", "Written by the scheduler", "C:\\RUN\\NEW.BAT");
+
+struct Change {
+  const char* name;
+  bool fileAtStart;
+  void (*change)(const std::string& cfg);
+  const char* said;                 // in the line on standard error
+  std::optional<std::string> left;  // plx.cfg afterwards; none: not there
+};
+
+const Change kChanges[] = {
+    {"ReplacedByRename", true,
+     [](const std::string& cfg) {
+       WriteFileBytes(cfg + ".theirs", kTheirs);
+       fs::rename(cfg + ".theirs", cfg);
+     },
+     "plx.cfg was changed by another program since it was loaded", kTheirs},
+    {"AppendedTo", true,
+     [](const std::string& cfg) {
+       std::FILE* file = std::fopen(cfg.c_str(), "ab");
+       std::fputs(kTheirs.c_str(), file);
+       std::fclose(file);
+     },
+     "plx.cfg was changed by another program since it was loaded", kConfig + kTheirs},
+    // Same size, same inode, and the modification time put back: only the bytes tell.
+    {"RewrittenInPlaceWithItsTimeKept", true,
+     [](const std::string& cfg) {
+       struct stat before {};
+       stat(cfg.c_str(), &before);
+       std::string same = kConfig;
+       same[same.find("First")] = 'W';
+       const int fd = open(cfg.c_str(), O_WRONLY);
+       ASSERT_EQ(pwrite(fd, same.data(), same.size(), 0), static_cast<ssize_t>(same.size()));
+       close(fd);
+       const timespec times[2] = {before.st_atim, before.st_mtim};
+       utimensat(AT_FDCWD, cfg.c_str(), times, 0);
+     },
+     "plx.cfg was changed by another program since it was loaded",
+     std::string(kConfig).replace(kConfig.find("First"), 1, "W")},
+    {"Removed", true, [](const std::string& cfg) { fs::remove(cfg); },
+     "plx.cfg was removed by another program since it was loaded", std::nullopt},
+    {"CreatedWhileTheEditorHadNone", false,
+     [](const std::string& cfg) { WriteFileBytes(cfg, kTheirs); },
+     "plx.cfg was created by another program since the start", kTheirs},
+};
+
+class ChangedOnDisk : public ::testing::TestWithParam<Change> {};
+
+TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
+  const Change& c = GetParam();
+  Place program(0755);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  if (c.fileAtStart) PutFile(cfg, kConfig);
+  Place harness(0777);
+  // The editor stops at its snapshot, the form up, until the test has made the change.
+  ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
+  // Without a file: the day-of-week schedule switched on in the empty set, then Save.
+  const std::string edit = c.fileAtStart ? "key c" : "key SPACE";
+  EditorSetUp setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
+  const pid_t pid = StartEditor(setUp);
+  const std::string loaded = c.fileAtStart ? "file close plx.cfg\n" : "text text ";
+  for (int i = 0; i < 2000 && !Has(ReadFileBytes(harness.File("trace")), loaded); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  c.change(cfg);
+  const int held = open(harness.File("held.txt").c_str(), O_RDONLY);
+  char drain[4096];
+  while (read(held, drain, sizeof drain) > 0) {
+  }
+  close(held);
+  const EditorRun run = WaitFor(pid, setUp);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(
+      run.err, "plx_cfg: unrecoverable error 75 (path/file access error): " + std::string(c.said) +
+                   "; your edits were kept in " + program.path() + "/plx.cfg.rescue-"))
+      << run.err;
+  EXPECT_EQ(LineCountOf(run.err), 1) << run.err;
+  if (c.left) {
+    EXPECT_EQ(ReadFileBytes(cfg), *c.left);
+  } else {
+    EXPECT_FALSE(fs::exists(cfg));
+  }
+  const std::string rescue = RescueNamedIn(run.err);
+  const std::string nothing(80, '\0');
+  const std::string newSet = CrLf({"D ,0", nothing, nothing, nothing, nothing});
+  EXPECT_EQ(ReadFileBytes(rescue), c.fileAtStart ? kWithoutFirst : newSet);
+  EXPECT_EQ(Stat(rescue).st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, ChangedOnDisk, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plx::test

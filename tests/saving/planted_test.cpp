@@ -1,0 +1,170 @@
+// What another user plants where Save works: files at temporary names are never written
+// through and never become plx.cfg; a symbolic link someone else could have planted is
+// not followed.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "saving/saving_fixture.h"
+
+namespace plx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHers = "planted by another user\r\n";
+
+// Another user at work in the directory while root saves: every name that appears there is
+// swapped at once for a file of hers, which she keeps open to write through later.
+class Swapper {
+ public:
+  explicit Swapper(const std::string& directory) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(kOther.gid) != 0 || setuid(kOther.uid) != 0) {
+      _exit(1);
+    }
+    const std::set<std::string> known = {".", "..", "plx.cfg", "plx_cfg"};
+    std::set<std::string> mine;
+    for (;;) {
+      DIR* listing = opendir(directory.c_str());
+      if (listing == nullptr) _exit(1);
+      while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (known.count(name) != 0 || mine.count(name) != 0) continue;
+        const std::string path = directory + "/" + name;
+        unlink(path.c_str());  // works only where the directory lets her
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+          mine.insert(name);
+          if (write(fd, kHers.data(), kHers.size()) < 0) _exit(1);  // and she keeps it open
+        }
+      }
+      closedir(listing);
+    }
+  }
+  ~Swapper() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Swapper(const Swapper&) = delete;
+  Swapper& operator=(const Swapper&) = delete;
+
+ private:
+  pid_t pid_;
+};
+
+struct SharedDirectory {
+  const char* name;
+  mode_t mode;
+};
+
+const SharedDirectory kShared[] = {
+    {"EveryoneMayWrite", 0777},
+    {"EveryoneMayWriteWithTheStickyBit", 01777},
+    {"TheGroupMayWrite", 0775},
+};
+
+class PlantedAtTemporaryNames : public ::testing::TestWithParam<SharedDirectory> {};
+
+TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
+  NEED_OTHER_USERS();
+  Place program(GetParam().mode);
+  if (GetParam().mode == 0775) chown(program.path().c_str(), 0, kOther.gid);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644);
+  // What she put there beforehand, at the name a temporary file once had.
+  PutFile(program.File("plx.cfg.tmp"), kHers, 0666, kOther);
+  Place victims(0755);
+  PutFile(victims.File("root-only"), "root's own\r\n", 0600);
+  fs::create_symlink(victims.File("root-only"), program.File("plx.cfg.new-000000"));
+  lchown(program.File("plx.cfg.new-000000").c_str(), kOther.uid, kOther.gid);
+  const ino_t before = Stat(cfg).st_ino;
+
+  Swapper swapper(program.path());
+  Place harness(0777);
+  for (int round = 0; round < 20; ++round) {
+    WriteFileBytes(cfg, kConfig);
+    const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst) << "round " << round;
+    const struct stat info = Stat(cfg);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(ReadFileBytes(program.File("plx.cfg.tmp")), kHers);
+  EXPECT_EQ(ReadFileBytes(victims.File("root-only")), "root's own\r\n");
+  if (GetParam().mode != 01777) {
+    // Where she may rename what root puts there, root puts nothing there: in place.
+    EXPECT_EQ(Stat(cfg).st_ino, before);
+  }
+  for (const std::string& name : Names(program.path())) {
+    if (name == "plx.cfg" || name == "plx_cfg") continue;
+    EXPECT_EQ(Stat(program.File(name)).st_uid, kOther.uid) << name << " is root's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, PlantedAtTemporaryNames, ::testing::ValuesIn(kShared),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PlantedLink {
+  const char* name;
+  mode_t directoryMode;
+  User linkOwner;
+  bool followed;
+  const char* because;
+};
+
+const PlantedLink kLinks[] = {
+    {"InAGroupWritableDirectory", 0775, kRoot, false, "its directory may be written by others"},
+    {"InADirectoryEveryoneMayWrite", 0777, kRoot, false, "its directory may be written by others"},
+    {"OwnedByAnotherUser", 0755, kOther, false, "it belongs to another user"},
+    {"OwnedByAnotherUserUnderTheStickyBit", 01777, kOther, false, "it belongs to another user"},
+    {"RootsOwnUnderTheStickyBit", 01777, kRoot, true, ""},
+    {"RootsOwnInAPrivateDirectory", 0755, kRoot, true, ""},
+};
+
+class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PlantedLinks, AreFollowedOnlyWhereNobodyElseCouldHavePlantedThem) {
+  const PlantedLink& c = GetParam();
+  if (c.linkOwner.uid != 0) NEED_OTHER_USERS();
+  Place program(c.directoryMode);
+  InstallProgram(program.path());
+  Place real(0755);
+  const std::string target = real.File("scheduler.cfg");
+  PutFile(target, kConfig, 0644);
+  const std::string cfg = program.File("plx.cfg");
+  fs::create_symlink(target, cfg);
+  if (geteuid() == 0) lchown(cfg.c_str(), c.linkOwner.uid, c.linkOwner.gid);
+  Place harness(0777);
+  const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+  EXPECT_TRUE(fs::is_symlink(cfg));
+  if (c.followed) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(target), kWithoutFirst);
+    return;
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "plx_cfg: unrecoverable error 70 (permission denied): plx.cfg: the "
+            "symbolic link " +
+                cfg + " is not followed: " + c.because + ", who could have planted it\n");
+  EXPECT_FALSE(Has(run.trace, "file ")) << "the file was touched:\n" << run.trace;
+  EXPECT_EQ(ReadFileBytes(target), kConfig);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plx::test
