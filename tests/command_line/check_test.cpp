@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/e2e_support.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {

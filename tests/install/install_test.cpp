@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "e2e/e2e_support.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "e2e/e2e_support.h"
 #include "saving/saving_support.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <thread>
 
-#include "e2e/e2e_support.h"
 #include "platform/png_image.h"
 #include "platform/screen_model.h"
 #include "platform/window/pointer_arrow.h"
 #include "screen/console_services.h"
+#include "support/files_and_scripts.h"
 #include "support/run_binary.h"
 #include "window/virtual_x.h"
 

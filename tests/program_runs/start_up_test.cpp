@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "e2e/e2e_support.h"
-#include "evidence/evidence_support.h"
+#include "support/files_and_scripts.h"
+#include "support/started_program.h"
 
 namespace plx::test {
 namespace {
@@ -71,7 +71,7 @@ TEST_P(BadInputs, EndInAFormOrWithACode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Evidence, BadInputs, ::testing::ValuesIn(kBadInputs),
+INSTANTIATE_TEST_SUITE_P(FilesNoWriterMade, BadInputs, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BadInputs, BinaryGarbageEndsEitherWay) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "e2e/e2e_support.h"
-#include "evidence/evidence_support.h"
+#include "support/files_and_scripts.h"
+#include "support/started_program.h"
 
 namespace plx::test {
 namespace {

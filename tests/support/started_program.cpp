@@ -1,4 +1,4 @@
-#include "evidence/evidence_support.h"
+#include "support/started_program.h"
 
 #include <fcntl.h>
 #include <sched.h>

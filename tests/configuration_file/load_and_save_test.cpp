@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/e2e_support.h"
 #include "support/expected_texts.h"
+#include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/e2e_support.h"
-#include "evidence/evidence_support.h"
+#include "support/files_and_scripts.h"
+#include "support/started_program.h"
 
 namespace plx::test {
 namespace {
@@ -174,7 +174,7 @@ TEST_P(UnreadableConfiguration, EndsWithItsCodeAndAClearMessage) {
   EXPECT_TRUE(Leftovers(dir).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Evidence, UnreadableConfiguration, ::testing::ValuesIn(kUnreadable),
+INSTANTIATE_TEST_SUITE_P(NoFileToRead, UnreadableConfiguration, ::testing::ValuesIn(kUnreadable),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- killed while editing ---
@@ -199,7 +199,7 @@ TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
   EXPECT_TRUE(Leftovers(dir).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Evidence, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Evidence support: the real program started without waiting for it (to signal it while it
-// edits), and mounts that go away with the test process.
+// The real program started without waiting for it (to signal it while it edits), and mounts
+// that go away with the test process.
 #pragma once
 
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-// Helpers for the end-to-end tests: records in the file's format and readers of a run.
+// For tests that run the real program: records in the file's format and readers of a run.
 #pragma once
 
 #include <string>

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
 #include "fuzz/kept_by_save.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
+#include "support/files_and_scripts.h"
 #include "support/test_console.h"
 
 namespace plx::test {
