@@ -58,6 +58,8 @@ row "... of which the program's own work (load, screen, form)" "$(median BM_Star
 row "Shared objects loaded for plx_cfg --version" "$objects"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
+row "... the first Save after a load, with its check of the file" \
+  "$(median BM_SaveAfterLoad100Sets)"
 megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 row "Peak memory, start-up to the form on 100 sets" "$(megabytes "$startup_kb")"
 row "Peak memory, Next through 100 sets and Save" "$(megabytes "$session_kb")"
