@@ -1,7 +1,7 @@
 # Run by CPack after it built the .deb (CPACK_POST_BUILD_SCRIPTS). CPack gives every package
-# with a shared object under /usr/lib a postinst and a postrm that run ldconfig; ours is the
-# window module, which the program loads by its full path, so ldconfig has nothing to do
-# for it. A postrm, though, keeps the package's record after dpkg -r (state "rc") until a
+# with a shared object under /usr/lib a postinst and a postrm that run ldconfig; ours are the
+# display modules, which the program loads by their full path, so ldconfig has nothing to do
+# for them. A postrm, though, keeps the package's record after dpkg -r (state "rc") until a
 # purge. So the package is built again without the two scripts, everything else as it was.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${deb}.tree")

@@ -95,16 +95,27 @@ TEST_F(Installed, RunsThroughTheBinLinkOnThePlxCfgOfItsLibDirectory) {
   fs::remove(At("lib/plx_cfg/plx.cfg"));
 }
 
-TEST_F(Installed, FindsItsWindowModuleBesideItself) {
-  // Without a desktop the module, once loaded, says so; a module not found would be reported
-  // as such instead.
-  const RunResult run = RunCommand(Prefix(), "env",
-                                   {"-u", "PLX_CFG_MODULE_DIR", "-u", "DISPLAY", "-u",
-                                    "WAYLAND_DISPLAY", At("bin/plx_cfg"), "--display=window"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err,
-            "plx_cfg: no graphical display to open a window on (DISPLAY is not set); use "
-            "--display=terminal\n");
+TEST_F(Installed, FindsItsDisplayModulesBesideItself) {
+  // Without a desktop or a terminal, each module, once loaded, says so; a module not found
+  // would be reported as such instead.
+  struct Case {
+    const char* display;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--display=window",
+       "plx_cfg: no graphical display to open a window on (DISPLAY is not set); use "
+       "--display=terminal\n"},
+      {"--display=terminal",
+       "plx_cfg: --display=terminal needs a terminal on standard input and output\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunCommand(Prefix(), "env",
+                                     {"-u", "PLX_CFG_MODULE_DIR", "-u", "DISPLAY", "-u",
+                                      "WAYLAND_DISPLAY", At("bin/plx_cfg"), c.display});
+    EXPECT_EQ(run.status, 2) << c.display;
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 // A build of the program alone must not look for the test libraries at all: with them
