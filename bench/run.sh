@@ -27,10 +27,21 @@ done >"$work/plx.cfg"
 # comes before the form. An empty script ends the run at the mouse loop's first poll, once
 # the form is complete (exit status 3: the script used up).
 cd "$work"
+# /bin/true and the start take turns, one run each, so that both meet the same load of the
+# machine; the figures are the medians of each.
 start_runs=${BENCH_START_RUNS:-20}
-read -r true_ms _ < <("$build/bench/bench_run" "$start_runs" /bin/true)
-read -r startup_ms startup_kb < <(BENCH_STATUS=3 "$build/bench/bench_run" "$start_runs" \
-  ./plx_cfg --display=headless --script=empty)
+for _ in $(seq 1 "$start_runs"); do
+  "$build/bench/bench_run" 1 /bin/true | sed 's/^/true /'
+  BENCH_STATUS=3 "$build/bench/bench_run" 1 ./plx_cfg --display=headless --script=empty |
+    sed 's/^/start /'
+done >turns
+median_of() {  # median_of NAME: the median time of those runs and their largest peak memory
+  awk -v name="$1" '$1 == name { print $2, $3 }' turns | sort -n | awk '
+    { ms[NR] = $1; if ($2 > kb) kb = $2 }
+    END { m = NR % 2 ? ms[(NR + 1) / 2] : (ms[NR / 2] + ms[NR / 2 + 1]) / 2; print m, kb }'
+}
+read -r true_ms _ < <(median_of true)
+read -r startup_ms startup_kb < <(median_of start)
 # What the dynamic loader maps for the program before main (the vDSO and the loader
 # included, as ldd lists them): all that --version loads, which loads no module.
 objects=$(LD_TRACE_LOADED_OBJECTS=1 ./plx_cfg --version | grep -c '=>\|ld-linux\|vdso')
@@ -48,9 +59,9 @@ median() { awk -v name="$1_median" '$1 == name { print $2 " " $3 }' <<<"$store"$
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo "plx_cfg on ${cpu:-this machine}, $(nproc) cores, $(date +%Y-%m-%d); median of $runs runs"
 echo
-row() { printf '| %-66s | %-36s |\n' "$1" "$2"; }
+row() { printf '| %-72s | %-36s |\n' "$1" "$2"; }
 row "Measure" "Value"
-printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 38))"
+printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 74))" "$(printf -- '-%.0s' $(seq 38))"
 row "Start-up to the first complete form, 100 sets: the whole process" "$startup_ms ms"
 row "... as a multiple of /bin/true in the same run (median of $start_runs each)" \
   "$(awk -v a="$startup_ms" -v b="$true_ms" 'BEGIN { printf "%.1fx (%.2f ms)", a / b, b }')"
@@ -58,6 +69,8 @@ row "... of which the program's own work (load, screen, form)" "$(median BM_Star
 row "Shared objects loaded for plx_cfg --version" "$objects"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
+row "... the first Save after a load, with its check of the file" \
+  "$(median BM_SaveAfterLoad100Sets)"
 megabytes() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 row "Peak memory, start-up to the form on 100 sets" "$(megabytes "$startup_kb")"
 row "Peak memory, Next through 100 sets and Save" "$(megabytes "$session_kb")"

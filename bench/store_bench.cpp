@@ -112,6 +112,24 @@ void BM_Save100Sets(benchmark::State& state) {
 }
 BENCHMARK(BM_Save100Sets)->Unit(benchmark::kMicrosecond);
 
+// The Save a person makes: the first after loading, so it also checks that plx.cfg is still
+// the file that was loaded (its identity and the hash of its bytes) before replacing it.
+void BM_SaveAfterLoad100Sets(benchmark::State& state) {
+  WriteConfiguration();
+  savedDirectory = CurrentDirectory();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fresh();
+    LoadConfiguration();
+    state.ResumeTiming();
+    try {
+      SaveConfiguration();
+    } catch (const ProgramEnd&) {
+    }
+  }
+}
+BENCHMARK(BM_SaveAfterLoad100Sets)->Unit(benchmark::kMicrosecond);
+
 std::string workDirectory;
 
 void Leave() {

@@ -70,21 +70,22 @@ TEST(DisplayTable, TheProgramsHelpListsEveryDisplay) {
   }
 }
 
-// The program copied alone into a directory, which PLX_CFG_MODULE_DIR names as the one
-// place of its display modules: none is there.
+// The program copied into a directory, which PLX_CFG_MODULE_DIR names as the one place of
+// its display modules: none is there unless the test put one there.
 struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-Outcome RunWithoutTheModules(const TempDir& dir, const std::string& arguments) {
+Outcome RunWithoutTheModules(const TempDir& dir, const std::string& arguments,
+                             const std::string& environment = "") {
   namespace fs = std::filesystem;
   fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
   fs::create_directories(dir.File("run"));
   const std::string command = "cd '" + dir.path() + "' && exec env PLX_CFG_MODULE_DIR='" +
-                              dir.path() +
-                              "' DISPLAY=:1 timeout -k 5 60 "
+                              dir.path() + "' DISPLAY=:1 " + environment +
+                              " timeout -k 5 60 "
                               "./plx_cfg " +
                               arguments + " </dev/null >run/out 2>run/err";
   const int wait = std::system(("sh -c \"" + command + "\"").c_str());
@@ -137,6 +138,23 @@ TEST(WithoutTheDisplayModules, TheMessageNamesTheMissingFile) {
     EXPECT_NE(outcome.err.find(dir.path() + "/plx_cfg-" + display + ".so"), std::string::npos)
         << outcome.err;
   }
+}
+
+// The window's module there, but SDL2 not to be had: an empty file stands in for it, found
+// first on LD_LIBRARY_PATH. The window says so in one line, naming the library.
+TEST(WithoutSdl, TheWindowSaysSoInOneLine) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir.File("lib"));
+  fs::copy_file(fs::path(PLX_BINARY).parent_path() / "plx_cfg-window.so",
+                dir.File("plx_cfg-window.so"));
+  test::WriteFileBytes(dir.File("lib/libSDL2-2.0.so.0"), "");
+  const Outcome outcome = RunWithoutTheModules(dir, "--display=window", "LD_LIBRARY_PATH=lib");
+  EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind("plx_cfg: the window display cannot be used: ", 0), 0u)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("libSDL2-2.0.so.0"), std::string::npos) << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 }
 
 // What the dynamic loader maps for the program before it runs (ldd's list): the C and C++
