@@ -27,6 +27,10 @@ struct Change {
   std::optional<std::string> left;  // plx.cfg afterwards; none: not there
 };
 
+void PrintTo(const Change& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const Change kChanges[] = {
     {"ReplacedByRename", true,
      [](const std::string& cfg) {

@@ -38,6 +38,10 @@ struct Hostile {
   const char* shown;  // how the line shows the bytes
 };
 
+void PrintTo(const Hostile& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const Hostile kHostile[] = {
     {"NumberFieldOfTheFile", Record("I 01-02-1995,99999" + kTitleAndReset, "m", "p"),
      Script({"key s"}), 1, "the number \"99999\\x1B]2;PWNED\\x07\\x1Bc\" is outside"},
@@ -74,6 +78,10 @@ struct LongLine {
   int status;
   const char* err;  // from the code on
 };
+
+void PrintTo(const LongLine& c, std::ostream* out) {
+  *out << c.name;
+}
 
 constexpr off_t kGigabyte = 1024L * 1024 * 1024;
 
@@ -127,6 +135,10 @@ struct Interruption {
   int status;
 };
 
+void PrintTo(const Interruption& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const Interruption kInterruptions[] = {
     {"TermAfterSave", SIGTERM, true, 0},
     {"IntAfterSave", SIGINT, true, 0},
@@ -174,6 +186,10 @@ struct Output {
   const char* option;
   const char* file;  // in the program's directory; "@link" a link to plx.cfg elsewhere
 };
+
+void PrintTo(const Output& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Output kOutputs[] = {
     {"TraceOnPlxCfg", "--trace=", "plx.cfg"},

@@ -14,6 +14,10 @@ struct EscapeCase {
   std::string shown;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const EscapeCase kEscapes[] = {
     {"PrintableAsciiStays", "plx.cfg line 1: \"12 ~\\\\\"", "plx.cfg line 1: \"12 ~\\\\\""},
     {"EscapeSequence",

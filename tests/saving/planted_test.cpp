@@ -66,6 +66,10 @@ struct SharedDirectory {
   mode_t mode;
 };
 
+void PrintTo(const SharedDirectory& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const SharedDirectory kShared[] = {
     {"EveryoneMayWrite", 0777},
     {"EveryoneMayWriteWithTheStickyBit", 01777},
@@ -123,6 +127,10 @@ struct PlantedLink {
   bool followed;
   const char* because;
 };
+
+void PrintTo(const PlantedLink& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const PlantedLink kLinks[] = {
     {"InAGroupWritableDirectory", 0775, kRoot, false, "its directory may be written by others"},

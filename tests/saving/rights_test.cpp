@@ -32,6 +32,10 @@ struct Rights {
   RescueIn rescue;
 };
 
+void PrintTo(const Rights& c, std::ostream* out) {
+  *out << c.name;
+}
+
 constexpr User kNobodysGroup{0, 65534};  // root's file, of the user's group
 
 const Rights kRights[] = {
