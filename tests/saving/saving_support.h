@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct User {
   uid_t uid;
   gid_t gid;
 };
+inline void PrintTo(const User& user, std::ostream* out) {
+  *out << "uid " << user.uid << " gid " << user.gid;
+}
 inline constexpr User kRoot{0, 0};
 inline constexpr User kNobody{65534, 65534};  // the user who edits
 inline constexpr User kOther{65533, 65533};   // another user on the same machine
