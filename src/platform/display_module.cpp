@@ -61,12 +61,13 @@ Loaded LoadFrom(const std::string& path) {
   return Opened(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), path);
 }
 
-// PLX_CFG_MODULE_DIR, when set, is the one place to look. Otherwise the module beside the
+// PLX_CFG_MODULE_DIR, when set, is the one place to look (never in a program run with
+// raised rights: code is loaded from there). Otherwise the module beside the
 // program; a program not installed yet, copied away from the build tree (as the tests
 // do), has none beside it and finds its modules on its run path, which the build sets to
 // the build tree and the install to the program's own directory.
 Loaded Load(const std::string& fileName) {
-  const char* named = std::getenv("PLX_CFG_MODULE_DIR");
+  const char* named = secure_getenv("PLX_CFG_MODULE_DIR");
   if (named != nullptr && *named != '\0') return LoadFrom(std::string(named) + "/" + fileName);
   const std::string beside = Directory(ProgramFile()) + "/" + fileName;
   if (access(beside.c_str(), F_OK) != 0) {
