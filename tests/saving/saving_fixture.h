@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -29,9 +30,14 @@ inline const std::string kWithoutSecond = kFirst + kThird;
     GTEST_SKIP() << "acting as other users needs root (setuid, chown); run as root"; \
   }
 
+// Whoever runs the tests.
+inline User Me() {
+  return {geteuid(), getegid()};
+}
+
 // An editor in the keyboard walk ("/M") on the program in `program`, harness in `harness`.
 inline EditorSetUp Editor(const Place& program, const Place& harness, const std::string& script,
-                          User user = kRoot) {
+                          User user = Me()) {
   EditorSetUp setUp;
   setUp.programDirectory = program.path();
   setUp.harness = harness.path();

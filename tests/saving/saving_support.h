@@ -16,7 +16,6 @@ struct User {
   uid_t uid;
   gid_t gid;
 };
-
 inline void PrintTo(const User& user, std::ostream* out) {
   *out << "uid " << user.uid << " gid " << user.gid;
 }
