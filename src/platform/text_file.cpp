@@ -109,9 +109,28 @@ void ShieldSavedExit() {
   }
 }
 
+// The signals that end a run, held back while Save puts the file (or the rescue file) in
+// place, so that the status a signal gives always matches what happened to plx.cfg.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 void CloseWriting() {
   const std::string absolute = AbsolutePath(file.name);
   const LoadedIdentity* identity = absolute == loadedPath ? &loaded : nullptr;
+  const EndingSignalsHeld held;
   try {
     ReplaceFile(file.name, file.pending, identity);
   } catch (const Raised& raised) {

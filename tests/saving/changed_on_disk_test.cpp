@@ -82,10 +82,13 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   const std::string edit = c.fileAtStart ? "key c" : "key SPACE";
   EditorSetUp setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
   const pid_t pid = StartEditor(setUp);
-  const std::string loaded = c.fileAtStart ? "file close plx.cfg\n" : "text text ";
+  // Only once the editor has read plx.cfg (or found none) may the other program change it.
+  const std::string loaded = c.fileAtStart ? "file close plx.cfg\n"
+                                           : "\"Configuration file not found, creating new one.\"";
   for (int i = 0; i < 2000 && !Has(ReadFileBytes(harness.File("trace")), loaded); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ASSERT_TRUE(Has(ReadFileBytes(harness.File("trace")), loaded)) << "never loaded";
   c.change(cfg);
   const int held = open(harness.File("held.txt").c_str(), O_RDONLY);
   char drain[4096];

@@ -53,9 +53,10 @@ TEST(ClosingPause, ASignalInItEndsTheTerminalRunAsSaved) {
   Shell(tmux + "send-keys c");
   ASSERT_TRUE(Within(20, [&] { return Has(screen(), "First") == false; })) << screen();
   Shell(tmux + "send-keys s");
-  // The new file is in place when the pause begins; the pause lasts a second.
-  ASSERT_TRUE(Within(5, [&] { return ReadFileBytes(cfg) == kWithoutFirst; }));
-  EXPECT_TRUE(Has(screen(), "Saving configuration...")) << screen();
+  // The new file is in place when the pause begins, and the line is shown for its second.
+  ASSERT_TRUE(Within(5, [&] {
+    return ReadFileBytes(cfg) == kWithoutFirst && Has(screen(), "Saving configuration...");
+  })) << screen();
   kill(pid, SIGTERM);
   ASSERT_TRUE(Within(20, [&] { return !ReadFileBytes(status).empty(); })) << screen();
   Shell(tmux + "kill-server");
