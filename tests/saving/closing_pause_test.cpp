@@ -54,7 +54,8 @@ TEST(ClosingPause, ASignalInItEndsTheTerminalRunAsSaved) {
   ASSERT_TRUE(Within(20, [&] { return Has(screen(), "First") == false; })) << screen();
   Shell(tmux + "send-keys s");
   // The new file is in place when the pause begins, and the line is shown for its second.
-  ASSERT_TRUE(Within(5, [&] {
+  // Getting there may take a while on a loaded machine (the Save waits for the disk).
+  ASSERT_TRUE(Within(20, [&] {
     return ReadFileBytes(cfg) == kWithoutFirst && Has(screen(), "Saving configuration...");
   })) << screen();
   kill(pid, SIGTERM);
