@@ -11,35 +11,10 @@ BUILD=${1:-build}
 HELD=${2:-6}
 BINARY=$BUILD/plx_cfg
 [ -x "$BINARY" ] || { echo "no $BINARY: build first (make build)" >&2; exit 2; }
-command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
-
-WORK=$(mktemp -d)
-SOCKET=plx-held-$$
-tmux_() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$WORK" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
-}
-trap cleanup EXIT INT TERM
-printf 'set -g status off\nset -g default-terminal tmux-256color\nset -sg escape-time 0\n' > "$WORK/tmux.conf"
+. "$(dirname "$0")/tmux_pane.sh"
 printf 'D 1,0\r\nOne set\r\n\r\n\r\nC:\\ONE.BAT\r\n' > "$WORK/plx.cfg"
 cp "$BINARY" "$WORK/plx_cfg"
 
-screen() { tmux_ capture-pane -p 2>/dev/null; }
-wait_for() {  # wait_for TEXT: up to 20 seconds
-  i=0
-  until screen | grep -qF -- "$1"; do
-    i=$((i + 1)); [ $i -lt 1000 ] || { echo "timed out waiting for: $1" >&2; screen >&2; exit 1; }
-    sleep 0.02
-  done
-}
-start() {  # start ARGS...
-  tmux_ kill-server 2>/dev/null || true
-  sleep 0.3  # a server still going away refuses the new session
-  tmux_ new-session -d -x 80 -y 25 -e COLORTERM= "cd '$WORK' && exec ./plx_cfg $*"
-  wait_for "Parameter Set:"
-  PID=$(tmux_ display-message -p '#{pane_pid}')
-}
 # The set number on the form (row 2, after "Parameter Set:"), once it has stopped changing.
 shown_set() {
   last=""

@@ -8,17 +8,7 @@ set -eu
 BUILD=${1:-build}
 BINARY=$BUILD/plx_cfg
 [ -x "$BINARY" ] || { echo "no $BINARY: build first (make build)" >&2; exit 2; }
-command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
-
-WORK=$(mktemp -d)
-SOCKET=plx-bench-$$
-tmux_() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$WORK" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
-}
-trap cleanup EXIT INT TERM
-printf 'set -g status off\nset -g default-terminal tmux-256color\nset -sg escape-time 0\n' > "$WORK/tmux.conf"
+. "$(dirname "$0")/tmux_pane.sh"
 
 # Two full parameter sets: every text line 80 characters, both schedules shown.
 line() { printf '%s' "$1" | awk '{ s = $0; while (length(s) < 80) s = s "." ; print substr(s, 1, 80) }'; }
@@ -36,22 +26,6 @@ cp "$BINARY" "$WORK/plx_cfg"
 cp "$BUILD"/plx_cfg-*.so "$WORK/"  # the display modules beside it, as installed
 cp "$WORK/plx.cfg" "$WORK/plx.cfg.orig"
 
-screen() { tmux_ capture-pane -p 2>/dev/null; }
-wait_for() {  # wait_for TEXT: up to 20 seconds
-  i=0
-  until screen | grep -qF -- "$1"; do
-    tmux_ has-session 2>/dev/null || { echo "plx_cfg ended while waiting for: $1" >&2; exit 1; }
-    i=$((i + 1)); [ $i -lt 1000 ] || { echo "timed out waiting for: $1" >&2; screen >&2; exit 1; }
-    sleep 0.02
-  done
-}
-start() {  # start ARGS...
-  tmux_ kill-server 2>/dev/null || true
-  cp "$WORK/plx.cfg.orig" "$WORK/plx.cfg"
-  tmux_ new-session -d -x 80 -y 25 -e COLORTERM= "cd '$WORK' && exec ./plx_cfg $*"
-  wait_for "Parameter Set:"
-  PID=$(tmux_ display-message -p '#{pane_pid}')
-}
 output_size() { stat -c %s "$WORK/out"; }
 settle() { sleep 0.3; }  # let the pane's pipe catch up before counting
 
