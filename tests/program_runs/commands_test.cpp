@@ -5,20 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "program_runs/three_sets.h"
 #include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {
 
-std::string A() {
-  return Record("D 135,2", "Set A", "C:\\A.BAT");
-}
-std::string B() {
-  return Record("I 03-15-1994,7", "Set B", "C:\\B.BAT");
-}
-std::string C() {
-  return Record("D 7,0", "Set C", "C:\\C.BAT");
-}
 const std::string kNul80(80, '\0');
 
 struct CommandCase {

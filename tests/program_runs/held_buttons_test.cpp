@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "program_runs/three_sets.h"
 #include "support/files_and_scripts.h"
 
 namespace plx::test {
@@ -16,16 +17,6 @@ const std::string kNext = "577 132";
 const std::string kBack = "577 160";
 const std::string kClear = "577 188";
 const std::string kSave = "click 577 104";
-
-std::string A() {
-  return Record("D 135,2", "Set A", "C:\\A.BAT");
-}
-std::string B() {
-  return Record("I 03-15-1994,7", "Set B", "C:\\B.BAT");
-}
-std::string C() {
-  return Record("D 7,0", "Set C", "C:\\C.BAT");
-}
 
 // The button pressed at `at`, held `seconds` on the virtual clock, released.
 std::vector<std::string> Hold(const std::string& at, const std::string& seconds) {
