@@ -60,6 +60,7 @@ void SaveConfiguration() {
   if (mouseMode == 1) {
     MouseFunction(kHidePointer);
   }
+  ShowNotice("");
   ClearScreen();
   MoveCursor(1, 1);
   WriteText("Saving configuration...", true);
@@ -69,7 +70,13 @@ void SaveConfiguration() {
     if (!WrittenBySave(set)) continue;
     for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
-  CloseFile();
+  try {
+    CloseFile();
+  } catch (const Raised& raised) {
+    if (raised.code != kEditsNotKept) throw;
+    ShowNotice("Not saved nor kept anywhere (" + raised.detail + "). Make room, then Save.");
+    return;
+  }
   NormalEnd();
 }
 

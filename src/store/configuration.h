@@ -12,7 +12,10 @@ namespace plx {
 inline constexpr const char* kConfigurationFile = "plx.cfg";
 
 void LoadConfiguration();
-[[noreturn]] void SaveConfiguration();
+// Writes plx.cfg and ends the program; a Save that fails with the edits kept in a rescue
+// file ends it too. It returns only when the edits could be kept nowhere, with the reason
+// shown over the form's last row, so that the user can make room and save again.
+void SaveConfiguration();
 
 // The reader under LoadConfiguration, also for the reports on a file (--check, --list):
 // opens `name`, loads its records into the table (setCount of them, 0 for a file without

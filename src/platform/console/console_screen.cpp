@@ -221,4 +221,14 @@ void ShowSetPosition(const Int16& set, const Int16& count) {
   s.ChangedNoRow();
 }
 
+void ShowNotice(const std::string& text) {
+  ScreenModel& s = Screen();
+  const std::string shown = text.substr(0, kScreenColumns);
+  if (shown == s.notice) return;
+  s.notice = shown;
+  TraceNotice(shown);
+  // The rows a display may show it on: the last of the form, the last of 24.
+  s.ChangedRows(kScreenRows - 2, kScreenRows - 1);
+}
+
 }  // namespace plx

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace plx {
 
@@ -58,6 +59,11 @@ struct ScreenModel {
   int shownSet = 0;
   int setTotal = 0;
 
+  // A line shown over the form (empty: none): displays present it over the last row of the
+  // form they show (row 25; row 24 where a terminal shows 24), or on a status line below
+  // the form, in the notice colours; the cells under it are not touched.
+  std::string notice;
+
   // Bumped on every change, so a display can tell whether there is anything to show.
   std::uint64_t version = 0;
   // The version at which each row of cells last changed (written into, drawn on,
@@ -77,6 +83,17 @@ struct ScreenModel {
 
   const CellGrid& CurrentCells() const { return graphicsMode ? graphicsCells : textCells; }
 };
+
+inline constexpr std::uint8_t kNoticeForeground = 15;  // white
+inline constexpr std::uint8_t kNoticeBackground = 4;   // on red
+
+// The notice as it is shown: its text from column 1, blanks to column 80, in the notice
+// colours.
+std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen);
+
+// The cells of the current screen as a person sees them, the notice over `lastRow` (from
+// 1) in graphics mode.
+CellGrid ShownCells(const ScreenModel& screen, int lastRow = kScreenRows);
 
 // The program's one screen.
 ScreenModel& Screen();

@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
-#include "platform/files/safe_replace.h"
+#include "platform/console/failure.h"
+#include "platform/files/file_names.h"
+#include "platform/files/private_places.h"
 
 namespace plx {
 
@@ -39,10 +38,7 @@ std::string WriteUnder(const std::string& directory, const std::string& base,
     error = errno;
     written = false;
   }
-  if (close(fd) != 0 && written) {
-    error = errno;
-    written = false;
-  }
+  close(fd);  // once flushed, the bytes are kept whatever close says
   if (!written) {
     unlink(made.c_str());
     return {};
@@ -52,18 +48,21 @@ std::string WriteUnder(const std::string& directory, const std::string& base,
 
 }  // namespace
 
+std::vector<std::string> RescuePlaces(const std::string& name, bool make) {
+  std::vector<std::string> places;
+  const std::string beside = DirectoryOf(AbsolutePath(name));
+  if (OnlyTheUserMayRename(beside)) places.push_back(beside);
+  for (const std::string& place : PrivateDirectories(make)) places.push_back(place);
+  return places;
+}
+
 std::string KeepInRescueFile(const std::string& name, const std::string& bytes) {
-  std::vector<std::string> places = {DirectoryOf(name)};
-  // The one place the program consults the environment: a rescue must land somewhere.
-  const char* temporary = std::getenv("TMPDIR");
-  if (temporary != nullptr && temporary[0] == '/') places.emplace_back(temporary);
-  places.emplace_back("/tmp");
-  int error = 0;
-  for (const std::string& place : places) {
+  int error = ENOENT;
+  for (const std::string& place : RescuePlaces(name)) {
     const std::string kept = WriteUnder(place, BaseName(name), bytes, error);
     if (!kept.empty()) return "your edits were kept in " + kept;
   }
-  return std::string("your edits could not be kept anywhere (") + std::strerror(error) + ")";
+  Raise(kEditsNotKept, MeaningOfErrno(error));
 }
 
 }  // namespace plx

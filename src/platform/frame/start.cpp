@@ -29,6 +29,7 @@ void PrintLine(const std::string& line) {
 // One way out: the file, the display, the trace, in that order.
 void Finish(int status) {
   AbandonTextFile();
+  ReleaseEditLock();
   if (HaveDisplay()) {
     try {
       CurrentDisplay().Close(status);
@@ -120,6 +121,13 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     if (status >= kExitSignalBase && NewFileInPlace()) status = kExitSaved;
   } catch (const Raised& raised) {
     message = FailureReport(raised);
+    // Once the new plx.cfg is flushed in place the run has saved, whatever fails after it
+    // (the start directory gone, say): the status says so, the line still tells.
+    if (NewFileInPlace()) {
+      status = kExitSaved;
+      message = "plx_cfg: " + EditedFile() + " is saved; afterwards " +
+                message.substr(std::string("plx_cfg: ").size());
+    }
   } catch (const UsageError& error) {
     status = kExitUsage;
     message = error.message;

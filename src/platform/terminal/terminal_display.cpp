@@ -22,6 +22,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/console/screen_model.h"
 #include "platform/console/system_clock.h"
@@ -487,6 +488,18 @@ void TerminalDisplay::DrawNotice() {
 // The status line where a row is free below the form; the hint to restart with /M there,
 // or, without a free row, over the form's last row until the pointer moves.
 void TerminalDisplay::DrawStatus(const ScreenModel& screen) {
+  if (!screen.notice.empty()) {
+    // The console's notice goes where the hint would.
+    const int row =
+        placement_.statusRow >= 0 ? placement_.statusRow : placement_.top + placement_.formRows - 1;
+    const auto cells = NoticeCells(screen);
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell& cell = cells[static_cast<std::size_t>(column)];
+      frame_.At(row, placement_.left + column) =
+          FrameCell{Cp437ToUnicode(cell.character), Style{cell.foreground, cell.background, false}};
+    }
+    return;
+  }
   if (hintShown_) {
     const int row =
         placement_.statusRow >= 0 ? placement_.statusRow : placement_.top + placement_.formRows - 1;
