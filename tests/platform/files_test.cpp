@@ -24,7 +24,17 @@ using test::WriteFileBytes;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { AbandonTextFile(); }
+  // Rescue files that cannot go beside the file go to private directories of this test's.
+  void SetUp() override {
+    std::filesystem::create_directory(places.File("state"));
+    setenv("XDG_STATE_HOME", places.File("state").c_str(), 1);
+    setenv("TMPDIR", places.path().c_str(), 1);
+  }
+  void TearDown() override {
+    AbandonTextFile();
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("TMPDIR");
+  }
 
   // The code a call raised, or -1 when it returned.
   template <typename Call>
@@ -53,6 +63,7 @@ class TextFileTest : public ::testing::Test {
     return names;
   }
 
+  TempDir places;
   TempDir dir;
   const std::string cfg = dir.File("plx.cfg");
 };
@@ -159,7 +170,8 @@ TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(writeCode, kDiskFull);
+  // The limit stops the rescue file too: nothing is kept anywhere, and the code says so.
+  EXPECT_EQ(writeCode, kEditsNotKept);
   EXPECT_EQ(ReadFileBytes(cfg), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
   // The layer is free again: the next write goes through.

@@ -71,17 +71,17 @@ class ChangedOnDisk : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   const Change& c = GetParam();
-  Place program(0755);
+  TempDir program(0755);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   if (c.fileAtStart) PutFile(cfg, kConfig);
-  Place harness(0777);
+  TempDir harness(0777);
   // The editor stops at its snapshot, the form up, until the test has made the change.
   ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
   // Without a file: the day-of-week schedule switched on in the empty set, then Save.
   const std::string edit = c.fileAtStart ? "key c" : "key SPACE";
-  EditorSetUp setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
-  const pid_t pid = StartEditor(setUp);
+  RunOptions setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
+  ProgramRun editor(setUp);
   // Only once the editor has read plx.cfg (or found none) may the other program change it.
   const std::string loaded = c.fileAtStart ? "file close plx.cfg\n"
                                            : "\"Configuration file not found, creating new one.\"";
@@ -95,14 +95,14 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   while (read(held, drain, sizeof drain) > 0) {
   }
   close(held);
-  const EditorRun run = WaitFor(pid, setUp);
+  const RunResult run = editor.Wait();
 
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Has(
       run.err, "plx_cfg: unrecoverable error 75 (path/file access error): " + std::string(c.said) +
                    "; your edits were kept in " + program.path() + "/plx.cfg.rescue-"))
       << run.err;
-  EXPECT_EQ(LineCountOf(run.err), 1) << run.err;
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
   if (c.left) {
     EXPECT_EQ(ReadFileBytes(cfg), *c.left);
   } else {

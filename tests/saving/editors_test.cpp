@@ -20,23 +20,24 @@ class SecondEditor : public ::testing::TestWithParam<User> {};
 TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
   const User user = GetParam();
   if (user.uid != geteuid()) NEED_OTHER_USERS();
-  Place program(0755, user);
+  TempDir program(0755, user);
   InstallProgram(program.path());
   PutFile(program.File("plx.cfg"), kConfig, 0644, user);
-  Place firstHarness(0777), secondHarness(0777);
+  TempDir firstHarness(0777), secondHarness(0777);
   // The first editor stops at its snapshot until the test reads it: the form is up and
   // the lock is held meanwhile.
   ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
   chmod(firstHarness.File("held.txt").c_str(), 0666);
-  EditorSetUp first =
+  RunOptions first =
       Editor(program, firstHarness, Script({"snapshot held", "key c", "key s"}), user);
-  const pid_t firstPid = StartEditor(first);
+  ProgramRun firstRun(first);
+  const pid_t firstPid = firstRun.pid();
   for (int i = 0; i < 2000 && !HoldsALock(firstPid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(HoldsALock(firstPid)) << "the first editor never took its lock";
 
-  const EditorRun second = RunEditor(Editor(program, secondHarness, kClearSecond, user));
+  const RunResult second = RunPlxCfg(Editor(program, secondHarness, kClearSecond, user));
   EXPECT_EQ(second.status, 1) << second.err;
   const std::string who = user.uid == 0 ? "root" : "nobody";
   EXPECT_EQ(second.err,
@@ -52,7 +53,7 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
   while (read(held, drain, sizeof drain) > 0) {
   }
   close(held);
-  const EditorRun run = WaitFor(firstPid, first);
+  const RunResult run = firstRun.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg")), kWithoutFirst);
   EXPECT_EQ(Stat(program.File("plx.cfg")).st_uid, user.uid);
@@ -73,42 +74,42 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
   constexpr int kPairs = 200;
   constexpr int kAtATime = 20;
   struct Slot {
-    std::unique_ptr<Place> program, harnessA, harnessB;
+    std::unique_ptr<TempDir> program, harnessA, harnessB;
   };
   std::vector<Slot> slots(kAtATime);
   for (Slot& slot : slots) {
-    slot.program = std::make_unique<Place>(0755, user);
-    slot.harnessA = std::make_unique<Place>(0777);
-    slot.harnessB = std::make_unique<Place>(0777);
+    slot.program = std::make_unique<TempDir>(0755, user);
+    slot.harnessA = std::make_unique<TempDir>(0777);
+    slot.harnessB = std::make_unique<TempDir>(0777);
     InstallProgram(slot.program->path());
   }
   for (int round = 0; round < kPairs / kAtATime; ++round) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
-    std::vector<std::pair<EditorSetUp, pid_t>> started;
+    std::vector<std::unique_ptr<ProgramRun>> started;
     for (Slot& slot : slots) {
       PutFile(slot.program->File("plx.cfg"), kConfig, 0644, user);
       for (auto [harness, script] : {std::pair{slot.harnessA.get(), kClearFirst},
                                      std::pair{slot.harnessB.get(), kClearSecond}}) {
-        EditorSetUp setUp = Editor(*slot.program, *harness, script, user);
+        RunOptions setUp = Editor(*slot.program, *harness, script, user);
         setUp.release = gate[0];
         setUp.releaseWriteEnd = gate[1];
-        started.emplace_back(setUp, StartEditor(setUp));
+        started.push_back(std::make_unique<ProgramRun>(setUp));
       }
     }
     close(gate[0]);
     close(gate[1]);  // every editor of the round starts now
     for (std::size_t i = 0; i < started.size(); i += 2) {
-      const EditorRun a = WaitFor(started[i].second, started[i].first);
-      const EditorRun b = WaitFor(started[i + 1].second, started[i + 1].first);
-      const std::string& directory = started[i].first.programDirectory;
+      const RunResult a = started[i]->Wait();
+      const RunResult b = started[i + 1]->Wait();
+      const std::string& directory = started[i]->options().directory;
       const std::string file = ReadFileBytes(directory + "/plx.cfg");
       const std::string pair = "round " + std::to_string(round) + " pair " + std::to_string(i / 2) +
                                ": " + a.err + b.err;
-      for (const EditorRun* run : {&a, &b}) {
+      for (const RunResult* run : {&a, &b}) {
         if (run->status == 1) {
           EXPECT_TRUE(Has(run->err, "is open in another editor")) << pair;
-          EXPECT_EQ(LineCountOf(run->err), 1) << pair;
+          EXPECT_EQ(LineCount(run->err), 1) << pair;
         } else {
           EXPECT_EQ(run->status, 0) << pair;
         }

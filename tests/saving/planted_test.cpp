@@ -80,24 +80,24 @@ class PlantedAtTemporaryNames : public ::testing::TestWithParam<SharedDirectory>
 
 TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
   NEED_OTHER_USERS();
-  Place program(GetParam().mode);
+  TempDir program(GetParam().mode);
   if (GetParam().mode == 0775) chown(program.path().c_str(), 0, kOther.gid);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig, 0644);
   // What she put there beforehand, at the name a temporary file once had.
   PutFile(program.File("plx.cfg.tmp"), kHers, 0666, kOther);
-  Place victims(0755);
+  TempDir victims(0755);
   PutFile(victims.File("root-only"), "root's own\r\n", 0600);
   fs::create_symlink(victims.File("root-only"), program.File("plx.cfg.new-000000"));
   lchown(program.File("plx.cfg.new-000000").c_str(), kOther.uid, kOther.gid);
   const ino_t before = Stat(cfg).st_ino;
 
   Swapper swapper(program.path());
-  Place harness(0777);
+  TempDir harness(0777);
   for (int round = 0; round < 20; ++round) {
     WriteFileBytes(cfg, kConfig);
-    const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+    const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst) << "round " << round;
     const struct stat info = Stat(cfg);
@@ -107,10 +107,9 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
   }
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg.tmp")), kHers);
   EXPECT_EQ(ReadFileBytes(victims.File("root-only")), "root's own\r\n");
-  if (GetParam().mode != 01777) {
-    // Where she may rename what root puts there, root puts nothing there: in place.
-    EXPECT_EQ(Stat(cfg).st_ino, before);
-  }
+  // Renamed even where she may rename what root puts there: nothing of root's stands at a
+  // name of hers to swap, and she could replace plx.cfg itself anyway.
+  EXPECT_NE(Stat(cfg).st_ino, before);
   for (const std::string& name : Names(program.path())) {
     if (name == "plx.cfg" || name == "plx_cfg") continue;
     EXPECT_EQ(Stat(program.File(name)).st_uid, kOther.uid) << name << " is root's";
@@ -146,16 +145,16 @@ class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
 TEST_P(PlantedLinks, AreFollowedOnlyWhereNobodyElseCouldHavePlantedThem) {
   const PlantedLink& c = GetParam();
   if (c.linkOwner.uid != 0) NEED_OTHER_USERS();
-  Place program(c.directoryMode);
+  TempDir program(c.directoryMode);
   InstallProgram(program.path());
-  Place real(0755);
+  TempDir real(0755);
   const std::string target = real.File("scheduler.cfg");
   PutFile(target, kConfig, 0644);
   const std::string cfg = program.File("plx.cfg");
   fs::create_symlink(target, cfg);
   if (geteuid() == 0) lchown(cfg.c_str(), c.linkOwner.uid, c.linkOwner.gid);
-  Place harness(0777);
-  const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+  TempDir harness(0777);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
   EXPECT_TRUE(fs::is_symlink(cfg));
   if (c.followed) {
     EXPECT_EQ(run.status, 0) << run.err;

@@ -40,6 +40,7 @@ struct TextFile {
   bool exhausted = false;
   bool midLine = false;  // part of the current line has been handed out
   LineEnd lastEnd = LineEnd::kNone;  // of the line handed out last
+  bool again = false;  // the file read once more through its descriptor: no open, no trace
 
   // Writing: every line, put in place at once by CloseFile.
   std::string pending;
@@ -171,6 +172,7 @@ void OpenForReading(const std::string& name) {
     readAgain = -1;
     lseek(fd, 0, SEEK_SET);
     hashing = false;
+    file.again = true;
   } else {
     if (readAgain >= 0) close(readAgain);
     readAgain = -1;
@@ -206,7 +208,7 @@ void OpenForReading(const std::string& name) {
   file.mode = Mode::kReading;
   file.fd = fd;
   file.name = name;
-  TraceFile("open-read", name);
+  if (!file.again) TraceFile("open-read", name);
 }
 
 void OpenForWriting(const std::string& name) {
@@ -277,6 +279,7 @@ void WriteLine(const std::string& text) {
 
 void CloseFile() {
   const std::string name = file.name;
+  const bool traced = !file.again;
   switch (file.mode) {
     case Mode::kClosed:
       return;
@@ -294,7 +297,7 @@ void CloseFile() {
       break;
   }
   Forget();
-  TraceFile("close", name);
+  if (traced) TraceFile("close", name);
 }
 
 void AbandonTextFile() {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/files_and_scripts.h"
-#include "support/started_program.h"
+#include "support/run_binary.h"
 
 namespace plx::test {
 namespace {
@@ -83,13 +83,10 @@ class FailedSave : public ::testing::Test {
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig);
     // Nothing typed is lost: the lines Save would have written are in the rescue file the
-    // line names (outside the directory, which takes no file).
-    const std::string kept = "your edits were kept in /tmp/plx.cfg.rescue-";
-    const std::size_t at = run.err.find(kept);
-    ASSERT_NE(at, std::string::npos) << run.err;
-    const std::string rescue = run.err.substr(at + kept.size() - 20, 20 + 6);
+    // line names, in the user's state directory (the directory takes no file).
+    const std::string rescue = RescueNamedIn(run.err);
+    EXPECT_EQ(rescue.rfind(dir_.File("run/state/plx_cfg/plx.cfg.rescue-"), 0), 0u) << run.err;
     EXPECT_EQ(ReadFileBytes(rescue), kConfig.substr(kConfig.find("I 01"))) << rescue;
-    fs::remove(rescue);
   }
 
   TempDir dir_;
@@ -114,7 +111,7 @@ TEST_F(FailedSave, FullDisk) {
   Mount("plx_full", dir_.path(), "tmpfs", 0, "size=" + std::to_string(room));
   const RunResult run = ClearAndSave(KeepRunWritable() + "{ cat /dev/zero > " +
                                      dir_.File("filler") + "; } 2>/dev/null; ");
-  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing plx.cfg.new-",
+  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing its new file beside it)",
                          "No space left on device");
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"filler"});
 }
@@ -189,12 +186,17 @@ TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
       Script(Join({"click 300 230", "type changed but not saved", "key TAB", "snapshot run/edited"},
                   Repeat("wait 999999", 20)));
   TempDir dir;
-  StartedProgram program(dir, kConfig, script, {});
-  ASSERT_TRUE(AppearsWithin(dir.File("run/edited.txt"), 60)) << "the edit never happened";
-  EXPECT_EQ(Columns(ScreenRow(ReadFileBytes(dir.File("run/edited.txt")), 17), 1, 21),
-            "changed but not saved");
+  RunOptions options;
+  options.directory = dir.path();
+  options.config = kConfig;
+  options.script = script;
+  ProgramRun program(options);
+  // Whole, not only there: the snapshot is written while the test looks.
+  const std::string edited = SnapshotWithin(dir.File("run/edited.txt"), 60);
+  ASSERT_FALSE(edited.empty()) << "the edit never happened";
+  EXPECT_EQ(Columns(ScreenRow(edited, 17), 1, 21), "changed but not saved");
   program.Signal(signal);
-  EXPECT_EQ(program.Wait(), 128 + signal);
+  EXPECT_EQ(program.Wait().status, 128 + signal);
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
   EXPECT_TRUE(Leftovers(dir).empty());
 }
