@@ -58,16 +58,32 @@ bool Trustworthy(const struct stat& lock, const struct stat& guarded) {
          (lock.st_mode & 07777 & ~AllowedMode(guarded, lock.st_gid)) == 0;
 }
 
+// A new lock file, made whole before it has its name: owner, group and mode given and the
+// lock taken, then linked in, so that no editor ever meets one half made. Its descriptor,
+// locked; -1 with errno set (EEXIST: another editor made one meanwhile).
 int CreateLockFile(const std::string& path, const struct stat& guarded) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
+  int fd = open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0200);
+  std::string made;
+  if (fd < 0) fd = CreateUniqueFile(path + ".new-", made);
   if (fd < 0) return -1;
   const bool root = geteuid() == 0;
   const uid_t owner = root && UserMayWrite(guarded.st_uid, guarded) ? guarded.st_uid : geteuid();
   const gid_t group = root || InGroup(guarded.st_gid) ? guarded.st_gid : static_cast<gid_t>(-1);
   if (fchown(fd, owner, group) != 0) fchown(fd, geteuid(), static_cast<gid_t>(-1));
-  struct stat made {};
-  fstat(fd, &made);
-  fchmod(fd, AllowedMode(guarded, made.st_gid));
+  struct stat own {};
+  fstat(fd, &own);
+  fchmod(fd, AllowedMode(guarded, own.st_gid));
+  flock(fd, LOCK_EX);
+  const int linked = made.empty() ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                                           AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
+                                  : link(made.c_str(), path.c_str());
+  const int error = errno;
+  if (!made.empty()) unlink(made.c_str());
+  if (linked != 0) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
   return fd;
 }
 
@@ -91,7 +107,8 @@ int TakeLockFile(const std::string& path, const struct stat& guarded, const std:
     int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       fd = CreateLockFile(path, guarded);
-      if (fd < 0 && errno == EEXIST) continue;
+      if (fd >= 0) return fd;
+      if (errno == EEXIST) continue;
     }
     if (fd < 0) {
       const int error = errno;

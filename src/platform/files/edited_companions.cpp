@@ -56,7 +56,7 @@ bool IsEditedOrKept(const struct stat& info, const std::string& directory, const
       if (SameFile(journal, info)) return true;
     }
   }
-  for (const std::string& place : RescuePlaces(edited, false)) {
+  for (const std::string& place : RescuePlaces(edited)) {
     for (const std::string& rescue : Starting(place, name + kRescueInfix)) {
       if (SameFile(rescue, info)) return true;
     }

@@ -189,7 +189,9 @@ Journal::Journal(const std::string& name, int fd, const struct stat& info,
   header.field[4] = newBytes.size();
   header.field[5] = HashOf(newBytes.data(), newBytes.size());
   int error = ENOENT;
-  for (const std::string& directory : PrivateDirectories()) {
+  for (int which = 0; which < kPrivateDirectories; ++which) {
+    const std::string directory = PrivateDirectory(which);
+    if (directory.empty()) continue;
     path_ = WriteInto(directory, JournalName(info), header, fd, newBytes, fd_);
     if (!path_.empty()) {
       oldHash_ = header.field[3];
@@ -248,7 +250,7 @@ std::string RepairFromJournal(const std::string& name, int fd) {
 
 std::vector<std::string> JournalsOf(const struct stat& info) {
   std::vector<std::string> found;
-  for (const std::string& directory : PrivateDirectories(false)) {
+  for (const std::string& directory : PrivateDirectories()) {
     const std::string path = directory + "/" + JournalName(info);
     if (access(path.c_str(), F_OK) == 0) found.push_back(path);
   }

@@ -109,9 +109,16 @@ std::string PrivateTemporaryDirectory(bool make) {
   return {};
 }
 
-std::vector<std::string> PrivateDirectories(bool make) {
+std::string PrivateDirectory(int which, bool make) {
+  if (which == 0) return StateDirectory(make);
+  if (which == 1) return PrivateTemporaryDirectory(make);
+  return {};
+}
+
+std::vector<std::string> PrivateDirectories() {
   std::vector<std::string> places;
-  for (const std::string& place : {StateDirectory(make), PrivateTemporaryDirectory(make)}) {
+  for (int which = 0; which < kPrivateDirectories; ++which) {
+    const std::string place = PrivateDirectory(which, false);
     if (!place.empty()) places.push_back(place);
   }
   return places;

@@ -33,7 +33,12 @@ std::string StateDirectory(bool make = true);
 std::string PrivateTemporaryDirectory(bool make = true);
 
 // The user's private directories in the order they are tried: the state directory, then
-// the private temporary one; those that exist, or (`make`) could be made.
-std::vector<std::string> PrivateDirectories(bool make = true);
+// the private temporary one. Each is made (`make`) only when the one before it would not
+// do: they are asked for one by one (0, then 1); empty where there is none.
+std::string PrivateDirectory(int which, bool make = true);
+inline constexpr int kPrivateDirectories = 2;
+
+// Those that exist now.
+std::vector<std::string> PrivateDirectories();
 
 }  // namespace plx

@@ -46,19 +46,27 @@ std::string WriteUnder(const std::string& directory, const std::string& base,
   return AbsolutePath(made);
 }
 
+// Beside the file where its directory keeps to the rule; an empty name there.
+std::string Beside(const std::string& name) {
+  const std::string beside = DirectoryOf(AbsolutePath(name));
+  return OnlyTheUserMayRename(beside) ? beside : std::string();
+}
+
 }  // namespace
 
-std::vector<std::string> RescuePlaces(const std::string& name, bool make) {
-  std::vector<std::string> places;
-  const std::string beside = DirectoryOf(AbsolutePath(name));
-  if (OnlyTheUserMayRename(beside)) places.push_back(beside);
-  for (const std::string& place : PrivateDirectories(make)) places.push_back(place);
+std::vector<std::string> RescuePlaces(const std::string& name) {
+  std::vector<std::string> places = PrivateDirectories();
+  const std::string beside = Beside(name);
+  if (!beside.empty()) places.insert(places.begin(), beside);
   return places;
 }
 
 std::string KeepInRescueFile(const std::string& name, const std::string& bytes) {
   int error = ENOENT;
-  for (const std::string& place : RescuePlaces(name)) {
+  // Each place is made only when the one before it did not take the bytes.
+  for (int which = -1; which < kPrivateDirectories; ++which) {
+    const std::string place = which < 0 ? Beside(name) : PrivateDirectory(which);
+    if (place.empty()) continue;
     const std::string kept = WriteUnder(place, BaseName(name), bytes, error);
     if (!kept.empty()) return "your edits were kept in " + kept;
   }

@@ -16,9 +16,8 @@ namespace plx {
 // place's failure ("disk full") as the detail, when no place takes them.
 std::string KeepInRescueFile(const std::string& name, const std::string& bytes);
 
-// The places a rescue file of `name` may go, in the order they are tried; those that exist,
-// or (`make`) could be made.
-std::vector<std::string> RescuePlaces(const std::string& name, bool make = true);
+// The places where rescue files of `name` are now.
+std::vector<std::string> RescuePlaces(const std::string& name);
 
 // The part of a rescue file's name after the edited file's own name.
 inline constexpr const char* kRescueInfix = ".rescue-";

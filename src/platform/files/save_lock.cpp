@@ -68,6 +68,7 @@ void LockForSave(int fd, const std::string& name) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;  // from 0 to the end, however long the file grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return;  // as it nearly always is: free
   if (LockWithin(fd, lock, kSaveLockPatienceSeconds)) return;
   if (errno != EINTR && errno != EAGAIN && errno != EACCES) RaiseFromErrno(errno, name + " (locking it)");
   struct stat info {};

@@ -82,7 +82,7 @@ SavePlan PlanSave(const std::string& target, const struct stat* info) {
   if (directoryTakesRename && !mountPoint && info->st_nlink == 1 && ownerKept) {
     return Way(SaveWay::kRename);
   }
-  if (PrivateDirectories().empty()) {
+  if (PrivateDirectory(0).empty() && PrivateDirectory(1).empty()) {
     SavePlan plan;
     plan.detail = ": it must be rewritten in place, and no private directory of the user's "
                   "takes the journal of its old bytes";
