@@ -75,7 +75,7 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   if (c.fileAtStart) PutFile(cfg, kConfig);
-  TempDir harness(0777);
+  TempDir harness(01777);
   // The editor stops at its snapshot, the form up, until the test has made the change.
   ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
   // Without a file: the day-of-week schedule switched on in the empty set, then Save.
@@ -117,6 +117,37 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
 
 INSTANTIATE_TEST_SUITE_P(Saving, ChangedOnDisk, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program puts its file at the name the moment after Save's rename: Save sees that
+// the name no longer leads to its file and says so, with the edits in a rescue file.
+TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
+  // The rename's return is held back for a moment, while the other program acts.
+  setUp.wrapper = {"env",        "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
+                   "-qq",        "-o",
+                   "/dev/null",  "-e",
+                   "trace=renameat,renameat2,rename",
+                   "-e",         "inject=renameat,renameat2,rename:delay_exit=500000"};
+  ProgramRun editor(setUp);
+  for (int i = 0; i < 4000 && ReadFileBytes(cfg) != kWithoutFirst; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(ReadFileBytes(cfg), kWithoutFirst) << "the rename never came";
+  WriteFileBytes(cfg + ".theirs", kTheirs);
+  fs::rename(cfg + ".theirs", cfg);
+  const RunResult run = editor.Wait();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg was "
+                           "replaced by another program as soon as Save had put it in place; your "
+                           "edits were kept in "))
+      << run.err;
+  EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)), kWithoutFirst);
+  EXPECT_EQ(ReadFileBytes(cfg), kTheirs);
+}
 
 }  // namespace
 }  // namespace plx::test

@@ -56,7 +56,7 @@ class HostileBytes : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileBytes, ReachStandardErrorEscaped) {
   const Hostile& c = GetParam();
-  TempDir program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   PutFile(program.File("plx.cfg"), c.config);
   const RunResult run = RunPlxCfg(Editor(program, harness, c.script));
@@ -97,7 +97,7 @@ class GigabyteLine : public ::testing::TestWithParam<LongLine> {};
 
 TEST_P(GigabyteLine, EndsAsAShortOneWouldInLittleMemory) {
   const LongLine& c = GetParam();
-  TempDir program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   WriteFileBytes(cfg, c.before);
@@ -151,7 +151,7 @@ class Interrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(Interrupted, ExitStatusTellsWhetherPlxCfgWasSaved) {
   const Interruption& c = GetParam();
-  TempDir program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig);
@@ -202,7 +202,7 @@ class OutputOnTheEditedFile : public ::testing::TestWithParam<Output> {};
 
 TEST_P(OutputOnTheEditedFile, IsAUsageErrorThatTouchesNothing) {
   const Output& c = GetParam();
-  TempDir program(0755), harness(0777), elsewhere(0755);
+  TempDir program(0755), harness(01777), elsewhere(0755);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig);

@@ -27,7 +27,7 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
   TempDir program(0755, user);
   InstallProgram(program.path());
   PutFile(program.File("plx.cfg"), kConfig, 0644, user);
-  TempDir firstHarness(0777), secondHarness(0777);
+  TempDir firstHarness(01777), secondHarness(01777);
   // The first editor stops at its snapshot until the test reads it: the form is up and
   // the lock is held meanwhile.
   ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
@@ -69,11 +69,36 @@ INSTANTIATE_TEST_SUITE_P(Saving, SecondEditor, ::testing::Values(kRoot, kNobody)
                            return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
+// Where there is no plx.cfg yet, its name in its directory is locked: a second editor is
+// refused as well, and the first creates the file.
+TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
+  TempDir program(0755), firstHarness(01777), secondHarness(01777);
+  InstallProgram(program.path());
+  ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
+  ProgramRun first(Editor(program, firstHarness, Script({"snapshot held", "key SPACE", "key s"})));
+  for (int i = 0; i < 2000 && !HoldsALock(first.pid()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(HoldsALock(first.pid())) << "the first editor never took its lock";
+  const RunResult second = RunPlxCfg(Editor(program, secondHarness, Script({"key SPACE", "key s"})));
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_TRUE(Has(second.err, program.File("plx.cfg") + " is open in another editor (process " +
+                                  std::to_string(first.pid())))
+      << second.err;
+  ReadFileBytes(firstHarness.File("held.txt"));
+  const RunResult run = first.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string nothing(80, '\0');
+  EXPECT_EQ(ReadFileBytes(program.File("plx.cfg")),
+            CrLf({"D ,0", nothing, nothing, nothing, nothing}));
+  EXPECT_EQ(Names(program.path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
+}
+
 // Two editors on one plx.cfg, through the same name or two: the directories they run in,
 // whose the files are, and who edits (A clears set 1, B set 2).
 struct Slot {
   TempDir a, b;                // the program's directories; plx.cfg lies in a
-  TempDir harnessA{0777}, harnessB{0777};
+  TempDir harnessA{01777}, harnessB{01777};
   Slot(mode_t mode, User owner) : a(mode, owner), b(0755, owner) {}
 };
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/files_and_scripts.h"
 #include "support/run_binary.h"
@@ -125,6 +127,50 @@ TEST_F(FailedSave, TheOldTemporaryNameTakenByADirectoryStopsNothing) {
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig.substr(kConfig.find("I 01")));
   EXPECT_TRUE(fs::is_directory(dir_.File("plx.cfg.tmp"))) << "what stood there is not ours";
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"plx.cfg.tmp"});
+}
+
+// Save cannot write plx.cfg (in place, it needs a journal first) and no place can take the
+// edits either: the temporary directory, her only private place, is full. The editor goes
+// back to the form with the reason over its last row; once space is freed, Save works.
+TEST_F(FailedSave, NowhereToKeepTheEditsKeepsTheFormUpUntilSpaceIsFreed) {
+  if (!ActingAsOthersPossible()) GTEST_SKIP() << "needs root to act as another user";
+  NeedMounts();
+  TempDir program(0755), harness(01777), temporary(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kNobody);  // hers to write, in root's directory
+  Mount("plx_full", temporary.path(), "tmpfs", 0, "size=64k,mode=1777");
+  const std::string filler = temporary.File("filler");
+  std::system(("{ cat /dev/zero > " + filler + "; } 2>/dev/null").c_str());
+  ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
+  chmod(harness.File("held.txt").c_str(), 0666);
+  RunOptions setUp;
+  setUp.directory = program.path();
+  setUp.harness = setUp.workingDirectory = harness.path();
+  setUp.withConfig = false;
+  setUp.user = kNobody;
+  setUp.arguments = {"/M"};
+  setUp.script = Script({"key c", "key s", "snapshot held", "key s"});
+  setUp.temporaryDirectory = temporary.path();
+  setUp.stateDirectory = "/nonexistent";  // and no home of her own
+  ProgramRun editor(setUp);
+  const std::string notice = "Not saved nor kept anywhere (disk full). Make room, then Save.";
+  for (int i = 0; i < 2000 && !Has(ReadFileBytes(harness.File("trace")), notice); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(Has(ReadFileBytes(harness.File("trace")), "notice \"" + notice + "\"\n"))
+      << ReadFileBytes(harness.File("trace"));
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+  fs::remove(filler);
+  // The form as the snapshot shows it, with the notice over row 25.
+  const std::string held = ReadFileBytes(harness.File("held.txt"));
+  EXPECT_EQ(ScreenRow(held, 25), notice + std::string(80 - notice.size(), ' ')) << held;
+  EXPECT_TRUE(Has(ScreenRow(held, 2), "Parameter Set:")) << held;
+  const RunResult run = editor.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig.substr(kConfig.find("I 01")));
+  EXPECT_TRUE(Has(run.trace, "notice \"\"\nclear graphics\n")) << run.trace;
 }
 
 // --- a plx.cfg that cannot be read ---

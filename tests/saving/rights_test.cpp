@@ -153,7 +153,7 @@ TEST(Links, AHardLinkedPlxCfgKeepsItsLinks) {
   TempDir elsewhere(0755);
   ASSERT_EQ(link(cfg.c_str(), elsewhere.File("scheduler.cfg").c_str()), 0);
   const ino_t inode = Stat(cfg).st_ino;
-  TempDir harness(0777);
+  TempDir harness(01777);
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
@@ -161,6 +161,36 @@ TEST(Links, AHardLinkedPlxCfgKeepsItsLinks) {
   EXPECT_EQ(Stat(cfg).st_ino, inode);
   EXPECT_EQ(Stat(cfg).st_nlink, 2u);
 }
+
+// A setgid directory gives a new file its own group; the new plx.cfg still has the old
+// one's group and mode, for root and for a plain user alike.
+class SetgidDirectory : public ::testing::TestWithParam<User> {};
+
+TEST_P(SetgidDirectory, KeepsTheGroupAndTheModeOfTheFile) {
+  NEED_OTHER_USERS();
+  const User user = GetParam();
+  TempDir program(0755, user);
+  ASSERT_EQ(chown(program.path().c_str(), user.uid, kOther.gid), 0);
+  ASSERT_EQ(chmod(program.path().c_str(), 02755), 0);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0640, user);
+  const struct stat before = Stat(cfg);
+  TempDir harness(01777);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, user));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
+  const struct stat after = Stat(cfg);
+  EXPECT_NE(after.st_ino, before.st_ino) << "not renamed";
+  EXPECT_EQ(after.st_uid, user.uid);
+  EXPECT_EQ(after.st_gid, user.gid) << "the directory's group instead of the file's";
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SetgidDirectory, ::testing::Values(kRoot, kNobody),
+                         [](const auto& info) {
+                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         });
 
 // Extended attributes (ACLs among them) stay on the file.
 TEST(Links, ExtendedAttributesStay) {
@@ -172,7 +202,7 @@ TEST(Links, ExtendedAttributesStay) {
   if (setxattr(cfg.c_str(), "user.plx_note", value.data(), value.size(), 0) != 0) {
     GTEST_SKIP() << "no user extended attributes on /tmp here: " << std::strerror(errno);
   }
-  TempDir harness(0777);
+  TempDir harness(01777);
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
@@ -188,7 +218,7 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig, 0600);
-  TempDir harness(0777);
+  TempDir harness(01777);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   const std::string calls = harness.File("calls");
   // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
@@ -214,7 +244,8 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
     start = end == std::string::npos ? trace.size() : end + 1;
     // The program works in its own directory, by relative names; a new file without a name
     // (O_TMPFILE) is made in it as ".".
-    if ((Has(line, "\"plx.cfg") && Has(line, "O_CREAT")) || Has(line, "O_TMPFILE")) {
+    if ((Has(line, "\"plx.cfg") && Has(line, "O_CREAT")) ||
+        (Has(line, "\".\"") && Has(line, "O_TMPFILE"))) {
       ++created;
       EXPECT_TRUE(Has(line, "O_EXCL") || Has(line, "O_TMPFILE")) << line;
       EXPECT_TRUE(Has(line, ", 0600)")) << line;
@@ -244,7 +275,7 @@ TEST(Warnings, NoSaveIsSaidBeforeTheFormAndWhoCannotSaveTakesNoLock) {
   NEED_OTHER_USERS();
   TempDir program(0711);
   InstallProgram(program.path());
-  TempDir harness(0777);
+  TempDir harness(01777);
   ProgramRun editor(Editor(program, harness, Script({"key SPACE", "key s"}), kNobody));
   const RunResult run = editor.Wait();
   const std::string lines =

@@ -43,7 +43,8 @@ int StatusOf(int wait) {
 // A directory the run's user may write, for the harness's files.
 void MakeHarness(const RunOptions& options) {
   fs::create_directories(options.harness);
-  if (geteuid() == 0 && options.user.uid != geteuid()) chmod(options.harness.c_str(), 0777);
+  // Sticky, so that it may also serve as the run's temporary directory.
+  if (geteuid() == 0 && options.user.uid != geteuid()) chmod(options.harness.c_str(), 01777);
   for (const char* old : {"/screen", "/trace", "/out", "/err"}) fs::remove(options.harness + old);
   if (options.stateDirectory.empty()) {
     const std::string state = options.harness + "/state";
@@ -131,7 +132,8 @@ pid_t Start(const RunOptions& options, std::vector<std::string> words, const std
   // and put back afterwards.
   const std::string state =
       options.stateDirectory.empty() ? options.harness + "/state" : options.stateDirectory;
-  const Variable temporary("TMPDIR", options.temporaryDirectory);
+  const Variable temporary("TMPDIR", options.temporaryDirectory.empty() ? options.harness
+                                                                         : options.temporaryDirectory);
   const Variable states("XDG_STATE_HOME", options.harness.empty() ? std::string() : state);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -40,7 +40,7 @@ struct RunOptions {
   std::string workingDirectory;
   User user = Me();                    // who runs it (another user needs root)
   std::vector<std::string> wrapper;    // a program it runs under (strace and its options)
-  std::string temporaryDirectory;      // TMPDIR; empty: none
+  std::string temporaryDirectory;      // TMPDIR; empty: the harness
   std::string stateDirectory;          // XDG_STATE_HOME; empty: "state" in the harness
   // A pipe: the run starts when every copy of its write end is closed.
   int release = -1;
