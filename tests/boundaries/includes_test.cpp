@@ -235,11 +235,12 @@ TEST_P(LayerOrder, Holds) {
 }
 
 // The console services are declared in screen/ and implemented in platform/: the three
-// files that implement them are the only ones of the platform that see their header.
+// files that implement them are the only ones of the platform that see their headers,
+// each its own.
 const std::vector<std::string> kImplementations = {
-    "screen/console_services.h in console_screen.cpp",
-    "screen/console_services.h in console_system.cpp",
-    "screen/console_services.h in text_file.cpp",
+    "screen/console_screen.h in console_screen.cpp",
+    "screen/console_system.h in console_system.cpp",
+    "screen/console_files.h in text_file.cpp",
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,6 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Rule{"platform", "store/", {}}, Rule{"platform", "control/", {}},
                       Rule{"platform", "interaction/", {}}, Rule{"platform", "editors/", {}},
                       Rule{"platform", "screen/", kImplementations}));
+
+// Only the store and the control touch files: the screen, the interaction loops and the
+// editors work on the screen and the keys alone.
+INSTANTIATE_TEST_SUITE_P(Files, LayerOrder,
+                         ::testing::Values(Rule{"screen", "screen/console_files.h", {}},
+                                           Rule{"interaction", "screen/console_files.h", {}},
+                                           Rule{"editors", "screen/console_files.h", {}}));
 
 // The platform's rooms, each on those below it: the console at the bottom, the files and
 // the headless display on it, the displays for people on the console alone (and the entry
