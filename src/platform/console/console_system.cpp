@@ -25,7 +25,7 @@ double SecondsSinceMidnight() {
 }
 
 void WaitBriefly() {
-  CurrentDisplay().WaitBriefly();
+  AwaitInput(Awaiting::kTime, kWaitStepMs);
 }
 
 std::string CurrentDate() {
