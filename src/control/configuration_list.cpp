@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control.h"
+#include "control/reports.h"
 #include "platform/console/code_page.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
@@ -65,12 +66,13 @@ std::size_t Width(const std::string& utf8) {
   return width;
 }
 
-void PrintTable() {
+}  // namespace
+
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets) {
   std::vector<std::array<std::string, 4>> rows = {{"SET", "SCHEDULE", "MESSAGE", "PATH"}};
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
-    rows.push_back(
-        {std::to_string(i), ScheduleInWords(set), TableText(set.message[1]), TableText(set.path)});
+  for (const auto& [number, set] : sets) {
+    rows.push_back({std::to_string(number), ScheduleInWords(set), TableText(set.message[1]),
+                    TableText(set.path)});
   }
   std::array<std::size_t, 4> widths{};
   for (const auto& row : rows) {
@@ -89,6 +91,8 @@ void PrintTable() {
     std::printf("%s\n", line.c_str());
   }
 }
+
+namespace {
 
 // A JSON string of a code-page-437 text: each byte as the UTF-8 of its character.
 std::string JsonText(const std::string& cp437) {
@@ -150,7 +154,9 @@ int ListConfiguration(const bool& json) {
   if (json) {
     PrintJson();
   } else {
-    PrintTable();
+    std::vector<std::pair<int, ParameterSet>> sets;
+    for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
+    PrintSetTable(sets);
   }
   std::fflush(stdout);
   return kExitSaved;

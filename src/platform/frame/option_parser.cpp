@@ -165,6 +165,10 @@ const Option kOptions[] = {
        p.options.list = p.hasValue ? "json" : "table";
      },
      true},
+    {"--apply", "FILE", "change plx.cfg as the JSON in FILE (- : standard input) says",
+     [](Parsing& p) { p.options.applyFile = p.value == "-" ? p.value : p.NormalPath(); }},
+    {"--set", "N.FIELD=VALUE", "change one field of set N (repeatable)",
+     [](Parsing& p) { p.options.assignments.push_back(p.value); }},
 };
 
 }  // namespace
@@ -196,6 +200,16 @@ PlatformOptions ParseOptions(int argc, char** argv) {
       Usage(parsing.name + " needs a value: " + parsing.name + "=" + found->value);
     }
     found->apply(parsing);
+  }
+  const bool applying = !options.applyFile.empty() || !options.assignments.empty();
+  if (!options.applyFile.empty() && !options.assignments.empty()) {
+    Usage("--apply and --set cannot be combined");
+  }
+  if (applying && options.check && !options.checkFile.empty()) {
+    Usage("--check with --apply or --set takes no file: it checks the plx.cfg they change");
+  }
+  if (applying && options.list == "json") {
+    Usage("--list with --apply or --set shows the table, not JSON");
   }
   if (options.check && !options.list.empty()) Usage("--check and --list cannot be combined");
   return options;
@@ -230,7 +244,11 @@ std::string UsageText() {
       "\nExit status: 0 saved; 1 unrecoverable error (a Save that failed names the rescue\n"
       "file with the edits); 2 usage error; 3 headless script used up; 128+N ended by signal\n"
       "N before Save put plx.cfg in place (0 after). --check: 0 Save would write the same\n"
-      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n";
+      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n"
+      "--apply, --set: 0 written, or nothing to change (plx.cfg untouched); 2 a value the\n"
+      "form would not take (one line each); 1 plx.cfg cannot be loaded, locked or saved.\n"
+      "With --check they write nothing: 0 nothing would change, 4 it would (a line each);\n"
+      "with --list they print the table as the changes would leave it.\n";
   return text;
 }
 

@@ -105,7 +105,11 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
   std::string message;
   try {
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
-    if (options.check && reports.check != nullptr) {
+    const bool applying = !options.applyFile.empty() || !options.assignments.empty();
+    if (applying && reports.apply != nullptr) {
+      status = reports.apply(options.applyFile, options.assignments, options.check,
+                             !options.list.empty());
+    } else if (options.check && reports.check != nullptr) {
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {
       status = reports.list(options.list == "json");
