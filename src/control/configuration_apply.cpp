@@ -616,7 +616,15 @@ bool Rewritten(const SaveDifference& difference, const std::vector<Entry>& entri
 void AlsoLines(const std::string& name, const std::vector<Entry>& entries,
                std::vector<std::string>& lines) {
   if (configFound == 0) return;
-  for (const SaveDifference& difference : SaveDifferences(name)) {
+  std::vector<SaveDifference> differences;
+  try {
+    differences = SaveDifferences(name);
+  } catch (const Raised& raised) {
+    // Shorter than when it was loaded: another program has changed it, and Save, which
+    // checks for that, will not overwrite it.
+    if (raised.code != kDeviceIoError) throw;
+  }
+  for (const SaveDifference& difference : differences) {
     if (Rewritten(difference, entries)) continue;
     lines.push_back("also line " + std::to_string(difference.line) + ": " + difference.text);
   }
