@@ -704,9 +704,9 @@ void PrintLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int ApplyConfiguration(const std::string& input, const std::vector<std::string>& assignments,
-                       const bool& dryRun, const bool& preview) {
+                       const bool& dryRun, const std::string& preview) {
   const std::string name = ConfigurationPath();
-  const bool writing = !dryRun && !preview;
+  const bool writing = !dryRun && preview.empty();
   // As the editor: the lock before the file is read, held to the end.
   if (writing) LockForEditing(name);
   Load(name);
@@ -736,12 +736,16 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
     return kExitUsage;
   }
 
-  if (preview) {
+  if (!preview.empty()) {
     std::vector<std::pair<int, ParameterSet>> sets;
     for (const Entry& entry : entries) {
       if (!entry.deleted) sets.emplace_back(entry.number, entry.set);
     }
-    PrintSetTable(sets);
+    if (preview == "json") {
+      PrintSetJson(sets);
+    } else {
+      PrintSetTable(sets);
+    }
     std::fflush(stdout);
     return kExitSaved;
   }

@@ -118,13 +118,14 @@ std::string JsonNumber(const Int16& value) {
   return std::to_string(static_cast<int>(value));
 }
 
-void PrintJson() {
+}  // namespace
+
+void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets) {
   std::string out = "[";
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
+  for (const auto& [i, set] : sets) {
     std::string dayOn;
     for (int day = 1; day <= 7; ++day) dayOn += (day > 1 ? ", " : "") + JsonNumber(set.dayOn[day]);
-    out += std::string(i > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
+    out += std::string(out.size() > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
            ", \"schedule\": " + JsonText(ScheduleInWords(set)) +
            ",\n   \"daySchedule\": " + JsonNumber(set.daySchedule) + ", \"dayOn\": [" + dayOn +
            "], \"lastDayRun\": " + JsonNumber(set.lastDayRun) +
@@ -138,9 +139,11 @@ void PrintJson() {
            JsonText(WithoutTrailingBlanks(set.message[3])) +
            "],\n   \"path\": " + JsonText(WithoutTrailingBlanks(set.path)) + "}";
   }
-  out += setCount > 0 ? "\n]\n" : "]\n";
+  out += sets.empty() ? "]\n" : "\n]\n";
   std::fputs(out.c_str(), stdout);
 }
+
+namespace {
 
 // In place of the editor's notice, which needs the screen.
 void SayOnlyTheFirstHundred() {
@@ -151,11 +154,11 @@ void SayOnlyTheFirstHundred() {
 
 int ListConfiguration(const bool& json) {
   ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  std::vector<std::pair<int, ParameterSet>> sets;
+  for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
   if (json) {
-    PrintJson();
+    PrintSetJson(sets);
   } else {
-    std::vector<std::pair<int, ParameterSet>> sets;
-    for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
     PrintSetTable(sets);
   }
   std::fflush(stdout);

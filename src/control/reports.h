@@ -21,7 +21,9 @@ struct SaveDifference {
 // a Save would write, in the order of the file; none when Save would write the same bytes.
 std::vector<SaveDifference> SaveDifferences(const std::string& name);
 
-// The --list table of these sets, each under the number given with it.
+// The --list table, and the --list=json array, of these sets, each under the number given
+// with it.
 void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets);
+void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets);
 
 }  // namespace plx

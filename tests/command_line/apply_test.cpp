@@ -483,6 +483,10 @@ TEST(Apply, ListShowsTheTableAsTheChangesLeaveItWritingNothing) {
             "  2  every 14 days, last run 03-05-1994  Second   C:\\NEW.BAT\n"
             "  3  Mon, never run\n");
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kTwoSets);
+  const RunResult json = Apply(dir, kTwoSets, {"--list=json", "--set=2.message3=Third line"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(Has(json.out, "\"message\": [\"Second\", \"\", \"Third line\"]")) << json.out;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kTwoSets);
 }
 
 TEST(Apply, AMissingFileIsAnEmptyTable) {
@@ -523,9 +527,6 @@ TEST(Apply, OptionsThatDoNotGoTogether) {
       {{"--apply=-", "--set=1.path=x"}, "plx_cfg: --apply and --set cannot be combined"},
       {{"--set=1.path=x", "--check=other.cfg"},
        "plx_cfg: --check with --apply or --set takes no file: it checks the plx.cfg they change"},
-      {{"--apply=-", "--list=json"},
-       "plx_cfg: --list with --apply or --set shows the table, not "
-       "JSON"},
       {{"--set=1.path=x", "--check", "--list"}, "plx_cfg: --check and --list cannot be combined"},
       {{"--apply="}, "plx_cfg: --apply needs a value: --apply=FILE"},
   };

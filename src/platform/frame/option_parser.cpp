@@ -208,9 +208,6 @@ PlatformOptions ParseOptions(int argc, char** argv) {
   if (applying && options.check && !options.checkFile.empty()) {
     Usage("--check with --apply or --set takes no file: it checks the plx.cfg they change");
   }
-  if (applying && options.list == "json") {
-    Usage("--list with --apply or --set shows the table, not JSON");
-  }
   if (options.check && !options.list.empty()) Usage("--check and --list cannot be combined");
   return options;
 }

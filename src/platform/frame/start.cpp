@@ -107,8 +107,7 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
     const bool applying = !options.applyFile.empty() || !options.assignments.empty();
     if (applying && reports.apply != nullptr) {
-      status = reports.apply(options.applyFile, options.assignments, options.check,
-                             !options.list.empty());
+      status = reports.apply(options.applyFile, options.assignments, options.check, options.list);
     } else if (options.check && reports.check != nullptr) {
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {

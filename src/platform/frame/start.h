@@ -18,9 +18,9 @@ struct Reports {
   int (*check)(const std::string& file) = nullptr;
   int (*list)(const bool& json) = nullptr;
   // --apply=FILE or --set (`input` empty), written unless `dryRun` (--check) or `preview`
-  // (--list).
+  // (--list: "table" or "json").
   int (*apply)(const std::string& input, const std::vector<std::string>& assignments,
-               const bool& dryRun, const bool& preview) = nullptr;
+               const bool& dryRun, const std::string& preview) = nullptr;
 };
 
 // Parses the options, starts the chosen display, runs the main line and ends the program:
