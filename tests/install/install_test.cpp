@@ -55,6 +55,7 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
       "lib/plx_cfg/plx_cfg-window.so",
       "share/man/man1/plx_cfg.1",
       "share/doc/plx_cfg/examples/plx.cfg",
+      "share/plx_cfg/ansible/plx_cfg.py",
   };
   EXPECT_EQ(found, expected);
 
@@ -68,6 +69,8 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
             ReadFileBytes(PLX_SOURCE_DIR "/docs/plx_cfg.1"));
   EXPECT_EQ(ReadFileBytes(At("share/doc/plx_cfg/examples/plx.cfg")),
             ReadFileBytes(PLX_SOURCE_DIR "/examples/plx.cfg"));
+  EXPECT_EQ(ReadFileBytes(At("share/plx_cfg/ansible/plx_cfg.py")),
+            ReadFileBytes(PLX_SOURCE_DIR "/ansible/plx_cfg.py"));
 }
 
 TEST_F(Installed, RunsThroughTheBinLinkOnThePlxCfgOfItsLibDirectory) {
