@@ -27,7 +27,9 @@ TEST(Calendar, RealDatesAndTheirWeekdays) {
     SCOPED_TRACE(std::to_string(c.month) + "-" + std::to_string(c.day) + "-" +
                  std::to_string(c.year));
     EXPECT_EQ(IsRealDate(c.month, c.day, c.year), c.real);
-    if (c.real) EXPECT_EQ(WeekdayOf(DayNumberOf(c.month, c.day, c.year)), c.weekday);
+    if (c.real) {
+      EXPECT_EQ(WeekdayOf(DayNumberOf(c.month, c.day, c.year)), c.weekday);
+    }
   }
 }
 
