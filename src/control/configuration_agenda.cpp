@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "control/control.h"
-#include "platform/calendar.h"
+#include "platform/console/calendar.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control/control.h"
-#include "platform/calendar.h"
+#include "platform/console/calendar.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"

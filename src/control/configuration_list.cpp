@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control/control.h"
-#include "platform/calendar.h"
-#include "platform/code_page.h"
+#include "platform/console/calendar.h"
+#include "platform/console/code_page.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"
 #include "store/program_values.h"

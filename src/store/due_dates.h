@@ -10,13 +10,13 @@
 //   weekday chosen: never due.
 // - Neither schedule: none (Save leaves the set out).
 //
-// Day numbers are the calendar's (platform/calendar.h), 32 bits wide: a day count between
+// Day numbers are the calendar's (platform/console/calendar.h), 32 bits wide: a day count between
 // two real dates can pass 32767, and nothing here is kept in the record or the file.
 #pragma once
 
 #include <string>
 
-#include "platform/calendar.h"
+#include "platform/console/calendar.h"
 #include "store/parameter_set.h"
 
 namespace plx {

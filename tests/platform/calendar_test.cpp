@@ -1,6 +1,6 @@
 // The calendar: real dates, weekdays computed from the date alone, and day numbers that
 // stay exact across the whole range a 16-bit year and interval reach.
-#include "platform/calendar.h"
+#include "platform/console/calendar.h"
 
 #include <gtest/gtest.h>
 
