@@ -154,7 +154,7 @@ const Option kOptions[] = {
        p.options.list = p.hasValue ? "json" : "table";
      },
      true},
-    {"--agenda", "DAYS|json", "print what is due each day from today (28 days), or as JSON",
+    {"--agenda", "DAYS|json", "print the sets due each day, for 28 days or DAYS",
      [](Parsing& p) {
        // "14", "json", or both: "json,14" or "14,json".
        p.options.agendaDays = kAgendaDays;
@@ -179,7 +179,7 @@ const Option kOptions[] = {
        }
      },
      true},
-    {"--lint", "FILE", "print the schedules in plx.cfg, or in FILE, that look wrong",
+    {"--lint", "FILE", "print schedules that look wrong, in plx.cfg or FILE",
      [](Parsing& p) {
        p.options.lint = true;
        p.options.lintFile = p.hasValue ? p.NormalPath() : std::string();
