@@ -6,7 +6,7 @@
 
 #include "control/control.h"
 #include "platform/console/calendar.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"
 #include "store/program_values.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "screen/form_layout.h"
 
 namespace plx {
