@@ -25,8 +25,9 @@
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/console/json_reader.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 #include "store/configuration.h"
+#include "store/due_dates.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -742,9 +743,9 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
       if (!entry.deleted) sets.emplace_back(entry.number, entry.set);
     }
     if (preview == "json") {
-      PrintSetJson(sets);
+      PrintSetJson(sets, Today());
     } else {
-      PrintSetTable(sets);
+      PrintSetTable(sets, Today());
     }
     std::fflush(stdout);
     return kExitSaved;

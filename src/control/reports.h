@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/calendar.h"
 #include "store/parameter_set.h"
 
 namespace plx {
@@ -22,8 +23,8 @@ struct SaveDifference {
 std::vector<SaveDifference> SaveDifferences(const std::string& name);
 
 // The --list table, and the --list=json array, of these sets, each under the number given
-// with it.
-void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets);
-void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets);
+// with it, with when each is next due from `today`.
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today);
+void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today);
 
 }  // namespace plx

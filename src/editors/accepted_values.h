@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console/int16.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 

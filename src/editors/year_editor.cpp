@@ -3,7 +3,7 @@
 #include "editors/accepted_values.h"
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {

@@ -478,10 +478,13 @@ TEST(Apply, ListShowsTheTableAsTheChangesLeaveItWritingNothing) {
                               R"([{"set": 1, "delete": true}, {"set": 2, "path": "C:\\NEW.BAT"},
                                   {"daySchedule": 1, "dayOn": [0, 1, 0, 0, 0, 0, 0]}])");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "SET  SCHEDULE                            MESSAGE  PATH\n"
-            "  2  every 14 days, last run 03-05-1994  Second   C:\\NEW.BAT\n"
-            "  3  Mon, never run\n");
+  EXPECT_EQ(
+      run.out,
+      "SET  SCHEDULE                            NEXT DUE                               MESSAGE  "
+      "PATH\n"
+      "  2  every 14 days, last run 03-05-1994  overdue since 03-19-1994 (11967 days)  Second   "
+      "C:\\NEW.BAT\n"
+      "  3  Mon, never run                      12-28-2026 (in 5 days)\n");
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kTwoSets);
   const RunResult json = Apply(dir, kTwoSets, {"--list=json", "--set=2.message3=Third line"});
   EXPECT_EQ(json.status, 0) << json.err;
