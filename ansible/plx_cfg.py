@@ -83,6 +83,12 @@ import json
 import re
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible.module_utils.parsing.convert_bool import boolean
+
+# The fields that hold numbers. A template gives a text ("{{ year }}" is "2026"); plx_cfg
+# takes numbers only, so the digits of such a text are handed on as the number they are.
+NUMBER_FIELDS = ('set', 'daySchedule', 'lastDayRun', 'intervalSchedule', 'intervalDays',
+                 'lastRunMonth', 'lastRunDay', 'lastRunYear')
 
 # plx_cfg's exit statuses.
 WRITTEN = 0
@@ -115,6 +121,30 @@ def listed_sets(listing, numbers):
     return ''.join(line + '\n' for line in kept)
 
 
+def number(value):
+    if isinstance(value, str) and re.fullmatch(r'-?[0-9]+', value.strip()):
+        return int(value)
+    return value
+
+
+def typed(entry):
+    """A set as YAML and templates give it, with numbers and true or false as such."""
+    if not isinstance(entry, dict):
+        return entry
+    entry = dict(entry)
+    for key in NUMBER_FIELDS:
+        if key in entry:
+            entry[key] = number(entry[key])
+    if isinstance(entry.get('dayOn'), list):
+        entry['dayOn'] = [number(day) for day in entry['dayOn']]
+    if isinstance(entry.get('delete'), str):
+        try:
+            entry['delete'] = boolean(entry['delete'])
+        except TypeError:
+            pass
+    return entry
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(
@@ -138,6 +168,10 @@ def main():
                 sets = json.loads(sets)
             except ValueError as error:
                 module.fail_json(msg='sets: not JSON: %s' % error, lines=[])
+        if isinstance(sets, list):
+            sets = [typed(entry) for entry in sets]
+        elif isinstance(sets, dict) and isinstance(sets.get('sets'), list):
+            sets = dict(sets, sets=[typed(entry) for entry in sets['sets']])
         if isinstance(sets, list) and any(isinstance(s, dict) and 'set' not in s for s in sets):
             module.warn('a set without "set" is appended on every run; give its number, or '
                         'the whole table as {sets: [...]}')
