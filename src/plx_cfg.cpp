@@ -6,7 +6,8 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/frame/start.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/program_values.h"
 
 namespace plx {

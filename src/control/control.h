@@ -12,6 +12,10 @@ namespace plx {
 // The time-of-day clock starts again from 0 after this many seconds.
 inline constexpr double kSecondsPerDay = 86400;
 
+// A held button repeats at this pace: a check box toggles once per wait of this length,
+// and Next, Back and Clear act again when the command is this old.
+inline constexpr double kHeldButtonPace = 0.3;
+
 void Pause(const float& seconds);
 std::string ProgramDirectory();
 // The plx.cfg this run edits, with the program's directory before it; the name alone when

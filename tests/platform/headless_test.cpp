@@ -14,7 +14,9 @@
 #include "platform/console/trace.h"
 #include "platform/frame/start.h"
 #include "platform/headless/headless_display.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "support/run_binary.h"
 
 namespace plx {

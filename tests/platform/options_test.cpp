@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/frame/option_parser.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 
 namespace plx {
 namespace {

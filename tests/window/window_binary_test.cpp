@@ -18,7 +18,7 @@
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
 #include "platform/window/pointer_arrow.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/files_and_scripts.h"
 #include "support/run_binary.h"
 #include "window/virtual_x.h"

@@ -1,6 +1,8 @@
-// The console services other than the screen: the keyboard, clock and date of the display
-// in use, the directories, the command line, the end of the program and the software
-// interrupts. The text file is in text_file.cpp, the screen in console_screen.cpp.
+// The console services of the system: the clock and date of the display in use, the directories,
+// the command line, the end of the program and the software interrupts. The text file is in
+// text_file.cpp, the screen in console_screen.cpp.
+#include "screen/console_system.h"
+
 #include <limits.h>
 #include <unistd.h>
 
@@ -15,16 +17,8 @@
 #include "platform/console/options.h"
 #include "platform/console/program_file.h"
 #include "platform/console/system_clock.h"
-#include "screen/console_services.h"
 
 namespace plx {
-
-Int16 ReadKey() {
-  Display& display = CurrentDisplay();
-  // Whatever was drawn before the wait must be in front of the person who answers it.
-  display.Present();
-  return display.ReadKey();
-}
 
 double SecondsSinceMidnight() {
   return CurrentDisplay().SecondsSinceMidnight();
@@ -80,7 +74,7 @@ void EndProgram(int status) {
 }
 
 void SoftwareInterrupt(const Int16& number, RegisterBlock& block) {
-  if (number == 0x33) {
+  if (number == kMouseInterrupt) {
     MouseDriverInterrupt(block);
     return;
   }
