@@ -48,5 +48,6 @@ void MainLine() {
 int main(int argc, char** argv) {
   plx::NameEditedFile(plx::ConfigurationPath);
   return plx::RunProgram(argc, argv, plx::MainLine,
-                         {plx::CheckConfiguration, plx::ListConfiguration});
+                         {plx::CheckConfiguration, plx::ListConfiguration,
+                          plx::AgendaOfConfiguration, plx::LintConfiguration});
 }

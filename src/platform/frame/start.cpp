@@ -47,8 +47,7 @@ void Finish(int status) {
 
 namespace {
 
-// The file no output of the run may be, nor any file kept with it: --check=FILE reads FILE
-// instead of plx.cfg, and a trace must not empty it before it is read.
+// The file no output of the run may be, nor any file kept with it.
 std::string editedFile;
 
 // The check every output file is opened with (output_file.h).
@@ -63,7 +62,10 @@ std::string OutputOnTheEditedFile(const std::string& path) {
 // name already shows to be the edited file is refused before anything is read, as the
 // trace is: the usage error's line, or empty.
 std::string EditedFileAmongOutputs(const PlatformOptions& options) {
-  editedFile = options.check && !options.checkFile.empty() ? options.checkFile : EditedFile();
+  // --check=FILE and --lint=FILE read FILE instead: a trace must not empty it before it is
+  // read.
+  const std::string& given = options.check ? options.checkFile : options.lintFile;
+  editedFile = !given.empty() ? given : EditedFile();
   CheckOutputsWith(OutputOnTheEditedFile);
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},
@@ -123,6 +125,10 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {
       status = reports.list(options.list == "json");
+    } else if (options.agendaDays > 0 && reports.agenda != nullptr) {
+      status = reports.agenda(options.agendaDays, options.agendaJson);
+    } else if (options.lint && reports.lint != nullptr) {
+      status = reports.lint(options.lintFile);
     } else {
       UseDisplay(MakeDisplay(options));
       mainLine();
