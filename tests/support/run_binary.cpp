@@ -31,6 +31,10 @@ int StatusOf(const int& wait) {
   return -1;
 }
 
+// The copies of the program that the tests run away from the build find its display
+// modules there, also in a test program started by hand (ctest names the directory too).
+[[maybe_unused]] const bool kModulesNamed = setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 0) == 0;
+
 }  // namespace
 
 TempDir::TempDir() {
