@@ -16,6 +16,10 @@ double SecondsSinceMidnight();  // 0 <= t < 86400
 void WaitBriefly();             // between clock readings of a timed wait
 std::string CurrentDate();      // "mm-dd-yyyy"; also without a display (--check)
 
+// Whether standard output goes to a person's terminal that shows bold and dim (the reports'
+// styles): not to a pipe or a file, not with NO_COLOR set, not on TERM=dumb.
+bool StyledOutput();
+
 // Directories and the command line.
 std::string CurrentDirectory();
 void ChangeDirectory(const std::string& path);

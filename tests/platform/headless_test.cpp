@@ -230,7 +230,13 @@ TEST_F(Headless, TheClockStartsWhereToldAndWrapsAtMidnight) {
   const double after = display->SecondsSinceMidnight();
   EXPECT_GE(after, 0.0);
   EXPECT_NEAR(after, 0.502, 1e-6);
-  EXPECT_EQ(display->CurrentDate(), "12-22-2026");
+  // The date stays --date's, whatever the clock does: the console services take it for
+  // every display.
+  SetOptions(options);
+  UseDisplay(std::move(display));
+  EXPECT_EQ(CurrentDate(), "12-22-2026");
+  UseDisplay(nullptr);
+  SetOptions(PlatformOptions{});
 }
 
 TEST_F(Headless, ScreenTextShowsTheCodePageAsUnicodeAndNulAsABlank) {

@@ -318,6 +318,16 @@ TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
   EXPECT_EQ(written, ReadFileBytes(headless.File("plx.cfg")));
 }
 
+TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
+  // A last run without a month is saved with today's date: --date's, not the machine's.
+  const std::string config = "I 00-15-1994,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n";
+  Start({"--date=07-04-1996"}, &config);
+  MovePointer(kRestX, kRestY);
+  Perform(Click(kSaveX, kSaveY));
+  EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
+  EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
+}
+
 TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;

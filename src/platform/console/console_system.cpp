@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,9 +30,19 @@ void WaitBriefly() {
 }
 
 std::string CurrentDate() {
-  // The reports on plx.cfg run without a display; a date from --date still holds for them.
-  if (!HaveDisplay()) return Options().date.empty() ? SystemDate() : Options().date;
+  // --date holds for every display, and for the reports on plx.cfg, which run without one.
+  if (!Options().date.empty()) return Options().date;
+  if (!HaveDisplay()) return SystemDate();
   return CurrentDisplay().CurrentDate();
+}
+
+bool StyledOutput() {
+  // The conventions of ls and grep: styles only for a person at a terminal that shows them,
+  // and never when NO_COLOR says so (https://no-color.org: set and not empty).
+  const char* noColor = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
+         term != nullptr && *term != '\0' && std::string(term) != "dumb";
 }
 
 std::string CurrentDirectory() {

@@ -47,7 +47,8 @@ class Display {
   // tell whether its mouse works may tell the person how to get the keyboard.
   virtual void KeysIgnored() {}
 
-  // Seconds since midnight, 0 <= t < 86400, and today as "mm-dd-yyyy".
+  // Seconds since midnight, 0 <= t < 86400, and today as "mm-dd-yyyy" (the console
+  // services take --date instead when it is given).
   virtual double SecondsSinceMidnight() = 0;
   virtual std::string CurrentDate() = 0;
 
