@@ -231,12 +231,8 @@ TEST_F(Headless, TheClockStartsWhereToldAndWrapsAtMidnight) {
   EXPECT_GE(after, 0.0);
   EXPECT_NEAR(after, 0.502, 1e-6);
   // The date stays --date's, whatever the clock does: the console services take it for
-  // every display.
-  SetOptions(options);
-  UseDisplay(std::move(display));
+  // every display (Start put the options in force).
   EXPECT_EQ(CurrentDate(), "12-22-2026");
-  UseDisplay(nullptr);
-  SetOptions(PlatformOptions{});
 }
 
 TEST_F(Headless, ScreenTextShowsTheCodePageAsUnicodeAndNulAsABlank) {
