@@ -42,9 +42,9 @@ ln "$work/long.cfg" "$work/long/plx.cfg"
 # the form is complete (exit status 3: the script used up).
 cd "$work"
 # /bin/true and the start take turns, one run each, so that both meet the same load of the
-# machine; the figures are the medians of each.
-# So do the floor (a static C program that reads the file and writes one screen),
-# --version beside nano's, and the 100 MB line beside the floor's read of it.
+# machine; the figures are the medians of each. So do the floor (a static C program that
+# reads the file and writes one screen), --version beside nano's, and the 100 MB line
+# beside the floor's read of it.
 start_runs=${BENCH_START_RUNS:-20}
 for _ in $(seq 1 "$start_runs"); do
   "$build/bench/bench_run" 1 /bin/true | sed 's/^/true /'
@@ -69,6 +69,14 @@ read -r version_ms _ < <(median_of version)
 read -r nano_ms _ < <(median_of nano)
 read -r long_ms long_kb < <(median_of long)
 read -r floor_long_ms floor_long_kb < <(median_of floor_long)
+# --agenda=366 and --list on the 100 sets, taking turns in the same way: a year of due days
+# should cost about what the list costs.
+for _ in $(seq 1 "$start_runs"); do
+  "$build/bench/bench_run" 1 ./plx_cfg --list --date=12-22-2026 | sed 's/^/list /'
+  "$build/bench/bench_run" 1 ./plx_cfg --agenda=366 --date=12-22-2026 | sed 's/^/agenda /'
+done >turns
+read -r list_ms _ < <(median_of list)
+read -r agenda_ms _ < <(median_of agenda)
 # What the dynamic loader maps for the program before main (the vDSO and the loader
 # included, as ldd lists them): all that --version loads, which loads no module.
 objects=$(LD_TRACE_LOADED_OBJECTS=1 ./plx_cfg --version | grep -c '=>\|ld-linux\|vdso')
@@ -93,6 +101,8 @@ row "Start-up to the first complete form, 100 sets: the whole process" "$startup
 row "... as a multiple of /bin/true in the same run (median of $start_runs each)" \
   "$(awk -v a="$startup_ms" -v b="$true_ms" 'BEGIN { printf "%.1fx (%.2f ms)", a / b, b }')"
 row "... of which the program's own work (load, screen, form)" "$(median BM_StartUpToTheForm)"
+row "--agenda=366 on 100 sets, as a multiple of --list in the same run" \
+  "$(awk -v a="$agenda_ms" -v b="$list_ms" 'BEGIN { printf "%.2fx (%.2f ms / %.2f ms)", a / b, a, b }')"
 row "Shared objects loaded for plx_cfg --version" "$objects"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
@@ -179,12 +189,12 @@ session_runs=${BENCH_SESSION_RUNS:-3}
 next_all=(frame)
 for _ in $(seq 1 99); do next_all+=("$(click 72 10)" 'sleep 15'); done
 next_all+=("$(click 72 8)" exit)
-session_kb=0 dialog_kb=0
+terminal_kb=0 dialog_kb=0
 for _ in $(seq 1 "$session_runs"); do
   cp plx.cfg.orig plx.cfg
   kb=$(pty "${next_all[@]}" -- ./plx_cfg | awk '$1 == "peak" { print $2 }')
   cmp -s plx.cfg plx.cfg.orig || { echo "bench: the session's Save changed plx.cfg" >&2; exit 1; }
-  ((kb > session_kb)) && session_kb=$kb
+  ((kb > terminal_kb)) && terminal_kb=$kb
   kb=$(pty frame 'send \r' exit -- "${dialog_form[@]}" | awk '$1 == "peak" { print $2 }')
   ((kb > dialog_kb)) && dialog_kb=$kb
 done
@@ -268,9 +278,9 @@ peer "--version" "$(ms "$version_ms")" "$(ms "$floor_ms") ($(ratio "$version_ms"
 peer "Headless start, 100 sets" "$(ms "$startup_ms")" \
   "$(ms "$floor_ms") ($(ratio "$startup_ms" "$floor_ms"))" "-" "<= 2.5x floor" \
   "$(verdict "$startup_ms <= 2.5 * $floor_ms")"
-peer "Peak memory, terminal session (Next to 100, Save)" "$(mb "$session_kb")" \
-  "$(mb "$floor_kb")" "dialog --form, OK: $(mb "$dialog_kb") ($(ratio "$session_kb" "$dialog_kb"))" \
-  "<= dialog" "$(verdict "$session_kb <= $dialog_kb")"
+peer "Peak memory, terminal session (Next to 100, Save)" "$(mb "$terminal_kb")" \
+  "$(mb "$floor_kb")" "dialog --form, OK: $(mb "$dialog_kb") ($(ratio "$terminal_kb" "$dialog_kb"))" \
+  "<= dialog" "$(verdict "$terminal_kb <= $dialog_kb")"
 click_wakeups=$(wakeup_median click)
 closing_wakeups=$(wakeup_median closing)
 pause_wakeups=$(wakeup_median pause)

@@ -6,7 +6,8 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/frame/start.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -47,5 +48,6 @@ void MainLine() {
 int main(int argc, char** argv) {
   plx::NameEditedFile(plx::ConfigurationPath);
   return plx::RunProgram(argc, argv, plx::MainLine,
-                         {plx::CheckConfiguration, plx::ListConfiguration});
+                         {plx::CheckConfiguration, plx::ListConfiguration,
+                          plx::AgendaOfConfiguration, plx::LintConfiguration});
 }

@@ -12,6 +12,10 @@ namespace plx {
 // The time-of-day clock starts again from 0 after this many seconds.
 inline constexpr double kSecondsPerDay = 86400;
 
+// A held button repeats at this pace: a check box toggles once per wait of this length,
+// and Next, Back and Clear act again when the command is this old.
+inline constexpr double kHeldButtonPace = 0.3;
+
 void Pause(const float& seconds);
 std::string ProgramDirectory();
 // The plx.cfg this run edits, with the program's directory before it; the name alone when
@@ -46,7 +50,16 @@ extern std::string raisedDetail;
 // CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
 // own bytes; otherwise one line a difference, in the order of the file, and 4.
 int CheckConfiguration(const std::string& file);
-// ListConfiguration: the sets as a table (`json` false) or as a JSON array; 0.
+// ListConfiguration: the sets as a table (`json` false) or as a JSON array, each with when it
+// is next due; 0.
 int ListConfiguration(const bool& json);
+// AgendaOfConfiguration: a line for each of `days` days from today with the sets due that
+// day, then the sets never due; or the same as JSON; 0.
+int AgendaOfConfiguration(const Int16& days, const bool& json);
+// LintConfiguration: one line for each schedule that looks wrong and 5, or nothing and 0.
+int LintConfiguration(const std::string& file);
+// The reports' notice past 100 sets (in place of the editor's, which needs the screen): one
+// line on standard error.
+void SayOnlyTheFirstHundred();
 
 }  // namespace plx

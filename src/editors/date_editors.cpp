@@ -2,7 +2,7 @@
 // fields differ only in how they begin and in the highest value they take.
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {

@@ -8,7 +8,7 @@
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 
 namespace plx {

@@ -6,7 +6,7 @@
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "interaction/check_boxes.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form_layout.h"
 
 namespace plx {

@@ -2,7 +2,7 @@
 // finishes; the fourth digit decides at once.
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {

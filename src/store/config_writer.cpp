@@ -3,7 +3,9 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "fuzz/kept_by_save.h"
-#include "screen/console_services.h"
+#include "platform/console/console_codes.h"
+#include "platform/console/failure.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 #include "support/files_and_scripts.h"

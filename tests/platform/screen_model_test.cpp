@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/console/png_image.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/test_console.h"
 
 namespace plx {

@@ -49,9 +49,10 @@ namespace {
 // The files of the end (--trace, --screen, --png) must never be the edited file or a file
 // the editor keeps beside it: the usage error's line, or empty.
 std::string EditedFileAmongOutputs(const PlatformOptions& options) {
-  // --check=FILE reads FILE instead: a trace must not empty it before it is read.
-  const std::string edited =
-      options.check && !options.checkFile.empty() ? options.checkFile : EditedFile();
+  // --check=FILE and --lint=FILE read FILE instead: a trace must not empty it before it is
+  // read.
+  const std::string& given = options.check ? options.checkFile : options.lintFile;
+  const std::string edited = !given.empty() ? given : EditedFile();
   if (edited.empty()) return {};
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},
@@ -109,6 +110,10 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {
       status = reports.list(options.list == "json");
+    } else if (options.agendaDays > 0 && reports.agenda != nullptr) {
+      status = reports.agenda(options.agendaDays, options.agendaJson);
+    } else if (options.lint && reports.lint != nullptr) {
+      status = reports.lint(options.lintFile);
     } else {
       UseDisplay(MakeDisplay(options));
       mainLine();

@@ -118,9 +118,7 @@ class HeadlessDisplay : public Display {
 
   void WaitBriefly() override {}
 
-  std::string CurrentDate() override {
-    return options_.date.empty() ? SystemDate() : options_.date;
-  }
+  std::string CurrentDate() override { return SystemDate(); }
 
   void Present() override {}
 
