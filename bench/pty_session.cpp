@@ -15,7 +15,7 @@
 // At the end a command still running gets SIGHUP (the terminal gone), its process group
 // with it, and a second later SIGKILL;
 // prints "peak KB", its largest resident memory, "switches N", its voluntary context
-// switches in all, and "status N" (128 + signal if killed).
+// switches in all, "faults N", its page faults, and "status N" (128 + signal if killed).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     }
   }
   if (done != session.child) Fail("lost the command");
-  std::printf("peak %ld\nswitches %ld\nstatus %d\n", usage.ru_maxrss, usage.ru_nvcsw,
-              WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  std::printf("peak %ld\nswitches %ld\nfaults %ld\nstatus %d\n", usage.ru_maxrss, usage.ru_nvcsw,
+              usage.ru_minflt, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   return 0;
 }
