@@ -141,6 +141,15 @@ else
   row "Held button figures (bench/held_button_bench.sh and tmux needed)" "not measured"
 fi
 
+# --- the Ansible module on a fleet of local hosts, from its own script (one run, minutes) ---
+fleet=$here/ansible_fleet.sh
+if [ -x "$fleet" ] && command -v ansible-playbook >/dev/null; then
+  "$fleet" "$build" | awk -F': *' 'NF > 1 { print $1 "\t" $2 }' |
+    while IFS=$'\t' read -r label value; do row "$label" "$value"; done
+else
+  row "Ansible fleet figures (bench/ansible_fleet.sh and ansible-playbook needed)" "not measured"
+fi
+
 # --- beside its peers: the terminal on a pseudo-terminal of 80x25 of bench_pty's own ---
 # Every command sees the same terminal: xterm-256color with nothing that says which
 # emulator it is (so the editor asks it nothing), UTF-8. "First full frame": from the fork

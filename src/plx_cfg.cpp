@@ -47,7 +47,8 @@ void MainLine() {
 
 int main(int argc, char** argv) {
   plx::NameEditedFile(plx::ConfigurationPath);
-  return plx::RunProgram(argc, argv, plx::MainLine,
-                         {plx::CheckConfiguration, plx::ListConfiguration,
-                          plx::AgendaOfConfiguration, plx::LintConfiguration});
+  return plx::RunProgram(
+      argc, argv, plx::MainLine,
+      {plx::CheckConfiguration, plx::ListConfiguration, plx::AgendaOfConfiguration,
+       plx::LintConfiguration, plx::ApplyConfiguration});
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control.h"
+#include "control/reports.h"
 #include "platform/console/calendar.h"
 #include "platform/console/code_page.h"
 #include "store/configuration.h"
@@ -62,11 +63,12 @@ std::size_t Width(const std::string& utf8) {
   return width;
 }
 
-void PrintTable(const DayNumber& today) {
+}  // namespace
+
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today) {
   std::vector<std::array<std::string, 5>> rows = {
       {"SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH"}};
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
+  for (const auto& [i, set] : sets) {
     rows.push_back({std::to_string(i), ScheduleInWords(set),
                     NextDueCell(NextDueOf(set, today), today), TableText(set.message[1]),
                     TableText(set.path)});
@@ -88,6 +90,8 @@ void PrintTable(const DayNumber& today) {
     std::printf("%s\n", line.c_str());
   }
 }
+
+namespace {
 
 // A JSON string of a code-page-437 text: each byte as the UTF-8 of its character.
 std::string JsonText(const std::string& cp437) {
@@ -123,13 +127,14 @@ std::string JsonDue(const ParameterSet& set, const DayNumber& today) {
          "\", \"daysUntil\": " + (dated ? std::to_string(next.date - today) : "null");
 }
 
-void PrintJson(const DayNumber& today) {
+}  // namespace
+
+void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today) {
   std::string out = "[";
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
+  for (const auto& [i, set] : sets) {
     std::string dayOn;
     for (int day = 1; day <= 7; ++day) dayOn += (day > 1 ? ", " : "") + JsonNumber(set.dayOn[day]);
-    out += std::string(i > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
+    out += std::string(out.size() > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
            ", \"schedule\": " + JsonText(ScheduleInWords(set)) + ",\n   " + JsonDue(set, today) +
            ",\n   \"daySchedule\": " + JsonNumber(set.daySchedule) + ", \"dayOn\": [" + dayOn +
            "], \"lastDayRun\": " + JsonNumber(set.lastDayRun) +
@@ -143,11 +148,9 @@ void PrintJson(const DayNumber& today) {
            JsonText(WithoutTrailingBlanks(set.message[3])) +
            "],\n   \"path\": " + JsonText(WithoutTrailingBlanks(set.path)) + "}";
   }
-  out += setCount > 0 ? "\n]\n" : "]\n";
+  out += sets.empty() ? "]\n" : "\n]\n";
   std::fputs(out.c_str(), stdout);
 }
-
-}  // namespace
 
 void SayOnlyTheFirstHundred() {
   std::fputs("plx_cfg: more than 100 sets in the file; the first 100 are listed\n", stderr);
@@ -155,11 +158,12 @@ void SayOnlyTheFirstHundred() {
 
 int ListConfiguration(const bool& json) {
   ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
-  const DayNumber today = Today();
+  std::vector<std::pair<int, ParameterSet>> sets;
+  for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
   if (json) {
-    PrintJson(today);
+    PrintSetJson(sets, Today());
   } else {
-    PrintTable(today);
+    PrintSetTable(sets, Today());
   }
   std::fflush(stdout);
   return kExitSaved;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "control/command_codes.h"
 #include "platform/console/int16.h"
@@ -61,5 +62,18 @@ int LintConfiguration(const std::string& file);
 // The reports' notice past 100 sets (in place of the editor's, which needs the screen): one
 // line on standard error.
 void SayOnlyTheFirstHundred();
+// ApplyConfiguration (--apply, --set): changes plx.cfg without the form. `input` names the
+// JSON of the changes ("-": standard input) or is empty, and then `assignments` holds the
+// N.FIELD=VALUE texts. Values the form would not hand back: one line each on standard error,
+// 2. Otherwise one line a change on standard output; written by Save's own writing, 0; or,
+// with `dryRun`, not written, 4 (0 when nothing would change); with `preview` ("table" or
+// "json"), nothing but the --list output of the sets as the changes leave them, numbered as
+// the lines number them, 0. Nothing changed: silent, 0, plx.cfg not touched.
+int ApplyConfiguration(const std::string& input, const std::vector<std::string>& assignments,
+                       const bool& dryRun, const std::string& preview);
+
+// Whether a Save of the table as it is now would write bytes other than those the file
+// `name` holds now (a missing or unreadable file: true). Reads the file; writes nothing.
+bool SaveWouldChangeFile(const std::string& name);
 
 }  // namespace plx

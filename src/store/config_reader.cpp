@@ -225,6 +225,18 @@ void ReadConfiguration(const std::string& name, void (*tooMany)()) {
   CloseFile();
 }
 
+ParameterSet SetFromRecord(const std::array<std::string, 5>& lines) {
+  ParameterSet set = ZeroedParameterSet();
+  ScheduleScan schedule;
+  Feed(schedule, lines[0]);
+  ParseScheduleLine(schedule, set);
+  StoreText(set.message[1], lines[1]);
+  StoreText(set.message[2], lines[2]);
+  StoreText(set.message[3], lines[3]);
+  StoreText(set.path, lines[4]);
+  return set;
+}
+
 Int16 ConvertNumber(const std::string& piece) {
   NumberScan scan;
   for (const char c : piece) Feed(scan, c);

@@ -65,14 +65,18 @@ void SaveConfiguration() {
   ClearScreen();
   MoveCursor(1, 1);
   WriteText("Saving configuration...", true);
-  OpenForWriting(kConfigurationFile);
+  WriteConfiguration(kConfigurationFile);
+  NormalEnd();
+}
+
+void WriteConfiguration(const std::string& name) {
+  OpenForWriting(name);
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     if (!WrittenBySave(set)) continue;
     for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
   CloseFile();
-  NormalEnd();
 }
 
 }  // namespace plx

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plx {
 
@@ -26,6 +27,8 @@ struct PlatformOptions {
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
   std::string list;       // --list: "table" or "json"; empty: edit
+  std::string applyFile;  // --apply=FILE: the JSON of changes to plx.cfg; "-": standard input
+  std::vector<std::string> assignments;  // --set=N.FIELD=VALUE, in their order
 
   // --agenda: the days shown from today on (0: no agenda), and as JSON.
   int agendaDays = 0;

@@ -185,6 +185,10 @@ const Option kOptions[] = {
        p.options.lintFile = p.hasValue ? p.NormalPath() : std::string();
      },
      true},
+    {"--apply", "FILE", "change plx.cfg as the JSON in FILE (- : standard input) says",
+     [](Parsing& p) { p.options.applyFile = p.value == "-" ? p.value : p.NormalPath(); }},
+    {"--set", "N.FIELD=VALUE", "change one field of set N (repeatable)",
+     [](Parsing& p) { p.options.assignments.push_back(p.value); }},
 };
 
 }  // namespace
@@ -217,16 +221,29 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     }
     found->apply(parsing);
   }
-  // One report a run.
-  const std::pair<const char*, bool> reports[] = {{"--check", options.check},
-                                                  {"--list", !options.list.empty()},
-                                                  {"--agenda", options.agendaDays > 0},
-                                                  {"--lint", options.lint}};
+  const bool applying = !options.applyFile.empty() || !options.assignments.empty();
+  if (!options.applyFile.empty() && !options.assignments.empty()) {
+    Usage("--apply and --set cannot be combined");
+  }
+  if (applying && options.check && !options.checkFile.empty()) {
+    Usage("--check with --apply or --set takes no file: it checks the plx.cfg they change");
+  }
+  // One report a run. With --apply or --set, --check and --list say how that goes: nothing
+  // written, or the table the changes would leave.
+  const char* const applied = options.applyFile.empty() ? "--set" : "--apply";
+  const std::pair<const char*, bool> reports[] = {
+      {applying ? applied : "--check", applying || options.check},
+      {"--list", !options.list.empty() && !applying},
+      {"--agenda", options.agendaDays > 0},
+      {"--lint", options.lint}};
   const char* first = nullptr;
   for (const auto& [name, given] : reports) {
     if (!given) continue;
     if (first != nullptr) Usage(std::string(first) + " and " + name + " cannot be combined");
     first = name;
+  }
+  if (applying && options.check && !options.list.empty()) {
+    Usage("--check and --list cannot be combined");
   }
   return options;
 }
@@ -261,7 +278,11 @@ std::string UsageText() {
       "file with the edits); 2 usage error; 3 headless script used up; 128+N ended by signal\n"
       "N before Save put plx.cfg in place (0 after). --check: 0 Save would write the same\n"
       "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n"
-      "--lint: 0 nothing found, 5 findings (one line each), 1 the file cannot be loaded.\n";
+      "--lint: 0 nothing found, 5 findings (one line each), 1 the file cannot be loaded.\n"
+      "--apply, --set: 0 written, or nothing to change (plx.cfg untouched); 2 a value the\n"
+      "form would not take (one line each); 1 plx.cfg cannot be loaded, locked or saved.\n"
+      "With --check they write nothing: 0 nothing would change, 4 it would (a line each);\n"
+      "with --list they print the table as the changes would leave it.\n";
   return text;
 }
 

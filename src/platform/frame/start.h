@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console/display.h"
 #include "platform/console/failure.h"
@@ -12,13 +13,17 @@
 
 namespace plx {
 
-// The runs that report on plx.cfg instead of editing it (--check, --list, --agenda, --lint):
-// no display is started; each gives the exit status.
+// The runs that report on plx.cfg or change it without the form (--check, --list, --agenda,
+// --lint, --apply, --set): no display is started; each gives the exit status.
 struct Reports {
   int (*check)(const std::string& file) = nullptr;
   int (*list)(const bool& json) = nullptr;
   int (*agenda)(const Int16& days, const bool& json) = nullptr;
   int (*lint)(const std::string& file) = nullptr;
+  // --apply=FILE or --set (`input` empty), written unless `dryRun` (--check) or `preview`
+  // (--list: "table" or "json").
+  int (*apply)(const std::string& input, const std::vector<std::string>& assignments,
+               const bool& dryRun, const std::string& preview) = nullptr;
 };
 
 // Parses the options, starts the chosen display, runs the main line and ends the program:
