@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/console/for_modules.h"
 #include "platform/console/input_queue.h"
 
 namespace plx {
@@ -64,12 +65,12 @@ void UseDisplay(std::unique_ptr<Display> display);
 bool HaveDisplay();
 
 // Whether both standard streams are terminals: where the terminal display can serve.
-bool InTerminal();
+PLX_FOR_MODULES bool InTerminal();
 
 // The file the program edits, as a window's title names it. The main program says where
 // it lies; it is asked for when a window opens. Empty while nobody has said.
 void NameEditedFile(std::string (*editedFile)());
-std::string EditedFile();
+PLX_FOR_MODULES std::string EditedFile();
 
 // --- the waits, the same for every display ---
 // One wait for input (Display::Gather); a display closed meanwhile ends the program

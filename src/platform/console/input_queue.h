@@ -8,6 +8,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/console/for_modules.h"
+
 namespace plx {
 
 // The pointing device as the driver reports it: buttons (kLeftButton, kRightButton,
@@ -40,7 +42,7 @@ struct InputEvent {
 // both come at once; of a run of moves only the latest is kept. A poll drops the keys that
 // came before what it reports: keys typed while nothing reads them never reach a field
 // opened later.
-class InputQueue {
+class PLX_FOR_MODULES InputQueue {
  public:
   void Push(const InputEvent& event);
   void PushKey(int key) { Push({InputEvent::Kind::kKey, key}); }
@@ -99,6 +101,6 @@ class InputQueue {
 
 // The queue of the program; the displays push into it, the console services and the
 // mouse driver take from it.
-InputQueue& Input();
+PLX_FOR_MODULES InputQueue& Input();
 
 }  // namespace plx
