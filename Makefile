@@ -106,13 +106,16 @@ fuzz: deps-fuzz
 bench: build
 	bench/run.sh $(BUILD)
 
-# A Debian package of the program, its window module, the manual page and the example, for
-# /usr, built as the tests build it (and stripped); the .deb is left in $(PACKAGE_BUILD).
+# The Debian packages, for /usr, built as the tests build it (and stripped): plx-cfg (the
+# program, its terminal module, the manual page, the example) and plx-cfg-window (the window
+# module). lintian checks both; the .debs are left in $(PACKAGE_BUILD).
 package: deps-package
+	rm -f $(PACKAGE_BUILD)/*.deb
 	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DBUILD_TESTING=OFF -DPLX_WERROR=$(WERROR)
+	  -DPLX_DEBIAN_PACKAGES=ON -DBUILD_TESTING=OFF -DPLX_WERROR=$(WERROR)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
+	lintian --fail-on error $(PACKAGE_BUILD)/*.deb
 	@ls $(PACKAGE_BUILD)/*.deb
 
 # Never a plx.cfg: the one an older `make run` kept in $(BUILD) moves to $(RUN_DIR) (when

@@ -8,6 +8,7 @@
 
 #include "control/control.h"
 #include "platform/code_page.h"
+#include "platform/failure.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -146,7 +147,15 @@ void SayOnlyTheFirstHundred() {
 }  // namespace
 
 int ListConfiguration(const bool& json) {
-  ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  try {
+    ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  } catch (const Raised& raised) {
+    // A fresh install: no set yet, and the editor starts with an empty one.
+    if (raised.code != kFileNotFound) throw;
+    std::fprintf(stderr, "plx_cfg: no plx.cfg yet; the editor's first Save creates %s\n",
+                 Escaped(ConfigurationPath()).c_str());
+    setCount = 0;
+  }
   if (json) {
     PrintJson();
   } else {
