@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "platform/terminal/cell_view.h"
 #include "screen/console_services.h"
 #include "screen/form.h"

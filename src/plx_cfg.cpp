@@ -5,7 +5,7 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
-#include "platform/start.h"
+#include "platform/frame/start.h"
 #include "screen/console_services.h"
 #include "store/program_values.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 
 namespace {
 

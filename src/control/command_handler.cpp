@@ -1,7 +1,7 @@
 #include "control/control.h"
 #include "interaction/loops.h"
 #include "interaction/mouse.h"
-#include "platform/failure.h"
+#include "platform/console/failure.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"

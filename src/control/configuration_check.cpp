@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "control/control.h"
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control/control.h"
-#include "platform/code_page.h"
-#include "platform/failure.h"
+#include "platform/console/code_page.h"
+#include "platform/console/failure.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/program_values.h"

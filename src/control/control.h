@@ -5,7 +5,7 @@
 #include <string>
 
 #include "control/command_codes.h"
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

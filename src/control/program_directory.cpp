@@ -1,5 +1,5 @@
 #include "control/control.h"
-#include "platform/failure.h"
+#include "platform/console/failure.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 

@@ -1,6 +1,6 @@
 #include "editors/field_entry.h"
 
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"

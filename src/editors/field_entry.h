@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

@@ -7,7 +7,7 @@
 // that writes there puts the cursor back on the line's own row.
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 

@@ -5,7 +5,7 @@
 #include "control/command_codes.h"
 #include "control/control.h"
 #include "interaction/mouse.h"
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "screen/console_services.h"
 
 namespace plx {

@@ -1,7 +1,7 @@
 // Check boxes, focus markers and the command hotkeys.
 #pragma once
 
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

@@ -2,7 +2,7 @@
 // the record, edited at the field's cell, and stored back when the editor returns.
 #pragma once
 
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 #include "screen/form_layout.h"
 #include "store/parameter_set.h"
 

@@ -1,8 +1,8 @@
 // The mouse driver interface: interrupt 33h through the shared register block.
 #pragma once
 
-#include "platform/console_codes.h"
-#include "platform/int16.h"
+#include "platform/console/console_codes.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

@@ -1,7 +1,7 @@
 // The bevelled boxes and the field mark. Positions arrive as text cells and are turned
 // into pixels here; every step is a 16-bit number, so an absurd position raises 6 before
 // anything is drawn.
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/console_codes.h"
-#include "platform/failure.h"
-#include "platform/int16.h"
+#include "platform/console/console_codes.h"
+#include "platform/console/failure.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

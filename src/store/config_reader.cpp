@@ -2,7 +2,7 @@
 #include <string>
 
 #include "control/control.h"
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 #include "store/parameter_set.h"
 
 namespace plx {

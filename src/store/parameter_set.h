@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/int16.h"
+#include "platform/console/failure.h"
+#include "platform/console/int16.h"
 
 namespace plx {
 

@@ -251,5 +251,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Rule{"platform", "interaction/", {}}, Rule{"platform", "editors/", {}},
                       Rule{"platform", "screen/", kImplementations}));
 
+// The platform's rooms, each on those below it: the console at the bottom, the files and
+// the headless display on it, the displays for people on the console alone (and the entry
+// their module exports), the frame on top of everything but the displays it loads.
+const std::vector<std::string> kModuleEntry = {
+    "platform/frame/display_module.h in terminal_display.cpp",
+    "platform/frame/display_module.h in window_display.cpp",
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    PlatformRooms, LayerOrder,
+    ::testing::Values(
+        Rule{"platform/console", "platform/files/", {}},
+        Rule{"platform/console", "platform/headless/", {}},
+        Rule{"platform/console", "platform/frame/", {}},
+        Rule{"platform/console", "platform/terminal/", {}},
+        Rule{"platform/console", "platform/window/", {}},
+        Rule{"platform/files", "platform/headless/", {}},
+        Rule{"platform/files", "platform/frame/", {}},
+        Rule{"platform/files", "platform/terminal/", {}},
+        Rule{"platform/files", "platform/window/", {}},
+        Rule{"platform/headless", "platform/files/", {}},
+        Rule{"platform/headless", "platform/frame/", {}},
+        Rule{"platform/headless", "platform/terminal/", {}},
+        Rule{"platform/headless", "platform/window/", {}},
+        Rule{"platform/terminal", "platform/files/", {}},
+        Rule{"platform/terminal", "platform/headless/", {}},
+        Rule{"platform/terminal", "platform/frame/", kModuleEntry},
+        Rule{"platform/terminal", "platform/window/", {}},
+        Rule{"platform/window", "platform/files/", {}},
+        Rule{"platform/window", "platform/headless/", {}},
+        Rule{"platform/window", "platform/frame/", kModuleEntry},
+        Rule{"platform/window", "platform/terminal/", {}},
+        Rule{"platform/frame", "platform/terminal/", {}},
+        Rule{"platform/frame", "platform/window/", {}}));
+
 }  // namespace
 }  // namespace plx

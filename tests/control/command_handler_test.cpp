@@ -6,9 +6,9 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
-#include "platform/display.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen_model.h"
+#include "platform/console/display.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "screen/form_layout.h"
 #include "store/program_values.h"

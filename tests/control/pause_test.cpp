@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/control.h"
-#include "platform/display.h"
+#include "platform/console/display.h"
 #include "screen/console_services.h"
 #include "support/test_console.h"
 

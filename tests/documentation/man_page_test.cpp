@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/options.h"
+#include "platform/frame/option_parser.h"
 #include "support/run_binary.h"
 
 namespace plx::test {

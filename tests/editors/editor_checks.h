@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/failure.h"
-#include "platform/int16.h"
-#include "platform/screen_model.h"
+#include "platform/console/failure.h"
+#include "platform/console/int16.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "support/test_console.h"
 

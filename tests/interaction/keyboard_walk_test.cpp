@@ -6,7 +6,7 @@
 
 #include "control/control.h"
 #include "form_fixture.h"
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 
 namespace plx::test {

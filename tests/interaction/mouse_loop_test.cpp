@@ -8,8 +8,8 @@
 #include "control/control.h"
 #include "form_fixture.h"
 #include "interaction/mouse.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen_model.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 
 namespace plx::test {

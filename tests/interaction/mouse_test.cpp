@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 #include "store/program_values.h"
 #include "support/test_console.h"
 

@@ -1,5 +1,5 @@
 // The one code-page table: every byte has its own Unicode character and comes back.
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 
 #include <gtest/gtest.h>
 

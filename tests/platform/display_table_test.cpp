@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/displays.h"
-#include "platform/failure.h"
-#include "platform/options.h"
+#include "platform/console/failure.h"
+#include "platform/frame/displays.h"
+#include "platform/frame/option_parser.h"
 #include "support/run_binary.h"
 
 namespace plx {

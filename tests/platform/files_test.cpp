@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "screen/console_services.h"
 #include "support/run_binary.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_display.h"
-#include "platform/png_image.h"
-#include "platform/start.h"
-#include "platform/trace.h"
+#include "platform/console/png_image.h"
+#include "platform/console/trace.h"
+#include "platform/frame/start.h"
+#include "platform/headless/headless_display.h"
 #include "screen/console_services.h"
 #include "support/run_binary.h"
 

@@ -1,5 +1,5 @@
 // Every number the program keeps is 16 bits: a result outside -32768..32767 raises 6.
-#include "platform/int16.h"
+#include "platform/console/int16.h"
 
 #include <gtest/gtest.h>
 

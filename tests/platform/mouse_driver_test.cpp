@@ -1,5 +1,5 @@
 // The mouse driver behind interrupt 33h: each function, and the visibility counter.
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 
 #include <gtest/gtest.h>
 

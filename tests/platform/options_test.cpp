@@ -1,11 +1,10 @@
 // The platform's own options, and what reaches the system's command line.
-#include "platform/options.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/frame/option_parser.h"
 #include "screen/console_services.h"
 
 namespace plx {

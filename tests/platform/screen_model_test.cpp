@@ -1,6 +1,6 @@
 // The screen model under the console services: cells, the cursor, lines and boxes,
 // the two screens, colour 0, the glyphs and the picture.
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/console/png_image.h"
 #include "screen/console_services.h"
 #include "support/test_console.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/console/failure.h"
 
 namespace plx {
 namespace {

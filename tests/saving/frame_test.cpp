@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/start.h"
+#include "platform/console/failure.h"
+#include "platform/frame/start.h"
 #include "screen/console_services.h"
 #include "support/run_binary.h"
 

@@ -1,7 +1,7 @@
 // The bevelled boxes and the field mark, pixel by pixel on the headless surface.
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "support/test_console.h"

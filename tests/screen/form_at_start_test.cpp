@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 #include "support/run_binary.h"
 
 namespace plx {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/png_image.h"
-#include "platform/screen_model.h"
+#include "platform/console/png_image.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "store/program_values.h"
 #include "support/test_console.h"

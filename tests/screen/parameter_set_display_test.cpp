@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "store/program_values.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/screen_model.h"
-#include "platform/text_file.h"
+#include "platform/console/screen_model.h"
+#include "platform/files/text_file.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "interaction/mouse.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen_model.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/console/display.h"
 
 namespace plx::test {
 

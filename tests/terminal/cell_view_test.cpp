@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "screen/console_services.h"
 #include "screen/form.h"
 #include "support/test_console.h"

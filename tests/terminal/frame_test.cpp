@@ -2,7 +2,7 @@
 // colours after itself; the text screen appears at the terminal's cursor.
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/text_screen_stream.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 
 namespace plx::test {
 namespace {

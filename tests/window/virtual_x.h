@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/console/png_image.h"
 
 namespace plx::test {
 

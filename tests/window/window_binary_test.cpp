@@ -15,8 +15,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/png_image.h"
-#include "platform/screen_model.h"
+#include "platform/console/png_image.h"
+#include "platform/console/screen_model.h"
 #include "platform/window/pointer_arrow.h"
 #include "screen/console_services.h"
 #include "support/files_and_scripts.h"

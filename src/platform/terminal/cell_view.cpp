@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/code_page.h"
+#include "platform/console/code_page.h"
 
 namespace plx::terminal {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 
 namespace plx::terminal {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 
 namespace plx::terminal {
 namespace {

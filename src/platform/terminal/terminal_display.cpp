@@ -22,10 +22,10 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "platform/display_module.h"
-#include "platform/failure.h"
-#include "platform/screen_model.h"
-#include "platform/system_clock.h"
+#include "platform/console/failure.h"
+#include "platform/console/screen_model.h"
+#include "platform/console/system_clock.h"
+#include "platform/frame/display_module.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_colours.h"

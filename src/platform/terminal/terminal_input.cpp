@@ -6,9 +6,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "platform/code_page.h"
-#include "platform/console_codes.h"
-#include "platform/screen_model.h"
+#include "platform/console/code_page.h"
+#include "platform/console/console_codes.h"
+#include "platform/console/screen_model.h"
 
 namespace plx::terminal {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/console/display.h"
 
 namespace plx::terminal {
 

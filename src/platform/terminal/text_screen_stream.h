@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/console/screen_model.h"
 
 namespace plx::terminal {
 

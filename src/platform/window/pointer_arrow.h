@@ -2,7 +2,7 @@
 // arrow with a black rim, its tip (the hot spot) on the pointer's pixel.
 #pragma once
 
-#include "platform/png_image.h"
+#include "platform/console/png_image.h"
 
 namespace plx {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_module.h"
-#include "platform/failure.h"
-#include "platform/options.h"
-#include "platform/png_image.h"
-#include "platform/system_clock.h"
+#include "platform/console/failure.h"
+#include "platform/console/options.h"
+#include "platform/console/png_image.h"
+#include "platform/console/system_clock.h"
+#include "platform/frame/display_module.h"
 #include "platform/window/pointer_arrow.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"

@@ -1,7 +1,7 @@
 #include "platform/window/window_keys.h"
 
-#include "platform/code_page.h"
-#include "platform/console_codes.h"
+#include "platform/console/code_page.h"
+#include "platform/console/console_codes.h"
 
 namespace plx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/png_image.h"
+#include "platform/console/png_image.h"
 #include "platform/window/window_geometry.h"
 
 namespace plx {

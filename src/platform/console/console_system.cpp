@@ -1,0 +1,93 @@
+// The console services other than the screen: the keyboard, clock and date of the display
+// in use, the directories, the command line, the end of the program and the software
+// interrupts. The text file is in text_file.cpp, the screen in console_screen.cpp.
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console/code_page.h"
+#include "platform/console/display.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/options.h"
+#include "platform/console/program_file.h"
+#include "platform/console/system_clock.h"
+#include "screen/console_services.h"
+
+namespace plx {
+
+Int16 ReadKey() {
+  Display& display = CurrentDisplay();
+  // Whatever was drawn before the wait must be in front of the person who answers it.
+  display.Present();
+  return display.ReadKey();
+}
+
+double SecondsSinceMidnight() {
+  return CurrentDisplay().SecondsSinceMidnight();
+}
+
+void WaitBriefly() {
+  CurrentDisplay().WaitBriefly();
+}
+
+std::string CurrentDate() {
+  // The reports on plx.cfg run without a display; a date from --date still holds for them.
+  if (!HaveDisplay()) return Options().date.empty() ? SystemDate() : Options().date;
+  return CurrentDisplay().CurrentDate();
+}
+
+std::string CurrentDirectory() {
+  std::string path(PATH_MAX, '\0');
+  if (getcwd(path.data(), path.size()) == nullptr) {
+    RaiseFromErrno(errno, "the current directory");
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+void ChangeDirectory(const std::string& path) {
+  // A program in the root directory has an empty directory part before its name.
+  const std::string directory = path.empty() ? "/" : path;
+  if (chdir(directory.c_str()) != 0) {
+    // A directory that is not there is a path not found, never the file-not-found code
+    // that stands for a missing plx.cfg.
+    if (errno == ENOENT) Raise(kPathNotFound, directory + ": " + std::strerror(ENOENT));
+    RaiseFromErrno(errno, directory);
+  }
+}
+
+std::string ProgramFilePath() {
+  return ProgramFile();
+}
+
+std::string ChosenDirectory() {
+  return Options().directory;
+}
+
+std::string CommandLine() {
+  const std::string& given = Options().commandLine;
+  const std::size_t start = given.find_first_not_of(' ');
+  return UpperCaseLetters(start == std::string::npos ? std::string() : given.substr(start));
+}
+
+void EndProgram(int status) {
+  // The frame's way out drops a file still open for writing: the old one stays.
+  throw ProgramEnd{status};
+}
+
+void SoftwareInterrupt(const Int16& number, RegisterBlock& block) {
+  if (number == 0x33) {
+    MouseDriverInterrupt(block);
+    return;
+  }
+  char name[8];
+  std::snprintf(name, sizeof name, "%02Xh",
+                static_cast<unsigned>(static_cast<int>(number)) & 0xFFFFu);
+  Raise(kIllegalFunctionCall, std::string("software interrupt ") + name + " is not provided");
+}
+
+}  // namespace plx

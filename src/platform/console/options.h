@@ -1,0 +1,38 @@
+// The platform's own command-line options (those beginning with "--"). They never reach
+// the system's CommandLine; everything else does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plx {
+
+struct PlatformOptions {
+  std::string display;        // "terminal", "window" or "headless"; empty: choose by the streams
+  std::string script;         // headless: the input steps
+  std::string screenFile;     // headless: the cell grid as UTF-8 text at the end
+  std::string pngFile;        // headless: the picture at the end
+  std::string traceFile;      // headless: every text write, clear, mode change, file open/close
+  double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
+  std::string date;           // headless: CurrentDate as mm-dd-yyyy; empty: today
+  bool noMouseDriver = false;
+  int scale = 0;          // window: integer scale, 0 = the largest that fits
+  std::string aspect;     // window: "" or "crt"
+  std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
+  bool check = false;     // --check: report how Save would change plx.cfg, no display
+  std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
+  std::string list;       // --list: "table" or "json"; empty: edit
+  bool help = false;
+  bool version = false;
+  std::string commandLine;     // the arguments that are not platform options, joined by blanks
+  std::string startDirectory;  // current when the program started; relative option paths
+};
+
+// The options in force for this run (set by main, read by the displays and CommandLine).
+const PlatformOptions& Options();
+void SetOptions(const PlatformOptions& options);
+
+// One or more of the digits 0-9 and nothing else: a number as options and scripts take it.
+bool AllDigits(std::string_view text);
+
+}  // namespace plx

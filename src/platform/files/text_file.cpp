@@ -1,0 +1,285 @@
+// One sequential text file at a time. Reading takes CR LF or LF alone as a line end and
+// keeps every other byte as it is, handing a long line out in pieces so that no line has to
+// be held whole. Writing gathers the lines and puts them in place only at CloseFile
+// (safe_replace.cpp), so a failure at any step leaves the target exactly as it was; the
+// lines then go to a rescue file instead.
+#include "platform/files/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "platform/console/failure.h"
+#include "platform/console/trace.h"
+#include "platform/files/edit_lock.h"
+#include "platform/files/rescue_file.h"
+#include "platform/files/safe_replace.h"
+#include "screen/console_services.h"
+
+namespace plx {
+
+namespace {
+
+enum class Mode { kClosed, kReading, kWriting };
+
+struct TextFile {
+  Mode mode = Mode::kClosed;
+  int fd = -1;
+  std::string name;  // as the caller gave it, for reports and the trace
+
+  // Reading: bytes read ahead of the caller, and whether the file has nothing more.
+  std::string buffer;
+  std::size_t position = 0;
+  bool exhausted = false;
+  bool midLine = false;  // part of the current line has been handed out
+
+  // Writing: every line, put in place at once by CloseFile.
+  std::string pending;
+};
+
+TextFile file;
+
+// The file last opened for reading, as it was then: Save does not overwrite it once it
+// is another file or holds other bytes.
+std::string loadedPath;  // absolute; empty: none
+LoadedIdentity loaded;
+
+bool saved = false;
+
+// Large enough that a whole plx.cfg normally goes in one read.
+constexpr std::size_t kChunk = 64 * 1024;
+
+void Forget() {
+  file = TextFile{};
+}
+
+void RequireClosed(const std::string& name) {
+  if (file.mode != Mode::kClosed) {
+    Raise(kBadFileNameOrNumber, name + ": " + file.name + " is still open");
+  }
+}
+
+bool FillBuffer() {
+  if (file.exhausted) return false;
+  file.buffer.erase(0, file.position);
+  file.position = 0;
+  const std::size_t had = file.buffer.size();
+  file.buffer.resize(had + kChunk);
+  ssize_t got;
+  do {
+    got = read(file.fd, file.buffer.data() + had, kChunk);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    const int error = errno;
+    file.buffer.resize(had);
+    RaiseFromErrno(error, file.name);
+  }
+  const auto count = static_cast<std::size_t>(got);
+  file.buffer.resize(had + count);
+  loaded.hash = HashBytes(loaded.hash, file.buffer.data() + had, count);
+  loaded.hashedLength += count;
+  if (got == 0) file.exhausted = true;
+  return got > 0;
+}
+
+void RequireReading() {
+  if (file.mode != Mode::kReading) Raise(kBadFileNameOrNumber, "no file is open for reading");
+}
+
+// After the new file is in place, a signal that would kill the program outright during the
+// closing pause ends it with the status of a Save instead (displays that catch signals
+// end through the frame, which does the same).
+void SavedExitOnSignal(int) {
+  _exit(kExitSaved);
+}
+
+void ShieldSavedExit() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      struct sigaction action {};
+      action.sa_handler = SavedExitOnSignal;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, nullptr);
+    }
+  }
+}
+
+// The signals that end a run, held back while Save puts the file (or the rescue file) in
+// place, so that the status a signal gives always matches what happened to plx.cfg.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+void CloseWriting() {
+  const std::string absolute = AbsolutePath(file.name);
+  const LoadedIdentity* identity = absolute == loadedPath ? &loaded : nullptr;
+  const EndingSignalsHeld held;
+  try {
+    ReplaceFile(file.name, file.pending, identity);
+  } catch (const Raised& raised) {
+    const std::string kept = KeepInRescueFile(file.name, file.pending);
+    Forget();
+    Raise(raised.code, raised.detail + "; " + kept);
+  }
+  // The program saves once: what it loaded is spent (tests save again in one process).
+  loadedPath.clear();
+  saved = true;
+  ShieldSavedExit();
+}
+
+}  // namespace
+
+void OpenForReading(const std::string& name) {
+  RequireClosed(name);
+  loadedPath = AbsolutePath(name);
+  loaded = LoadedIdentity{};
+  loaded.hash = kHashStart;
+  // Non-blocking only for the open itself: a FIFO of that name must not hang the program.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error != ENOENT) loadedPath.clear();
+    RaiseFromErrno(error, name);
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    loadedPath.clear();
+    RaiseFromErrno(error, name);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    loadedPath.clear();
+    Raise(kPathFileAccessError,
+          name + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file"));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  loaded.existed = true;
+  loaded.device = info.st_dev;
+  loaded.inode = info.st_ino;
+  loaded.size = info.st_size;
+  loaded.modifiedSeconds = info.st_mtim.tv_sec;
+  loaded.modifiedNanoseconds = info.st_mtim.tv_nsec;
+  file.mode = Mode::kReading;
+  file.fd = fd;
+  file.name = name;
+  TraceFile("open-read", name);
+}
+
+void OpenForWriting(const std::string& name) {
+  RequireClosed(name);
+  file.name = name;
+  file.mode = Mode::kWriting;
+  TraceFile("open-write", name);
+}
+
+bool ReadLinePiece(std::string& piece) {
+  RequireReading();
+  if (!file.midLine && AtEndOfFile()) {
+    Raise(kInputPastEndOfFile, file.name + ": no line left to read");
+  }
+  for (;;) {
+    const std::size_t end = file.buffer.find('\n', file.position);
+    if (end != std::string::npos) {
+      piece.assign(file.buffer, file.position, end - file.position);
+      file.position = end + 1;
+      if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+      file.midLine = false;
+      return true;
+    }
+    // More than a piece without a line end: hand one out. The byte after it is there and is
+    // no line feed, so a CR at its end is a byte of the line.
+    if (file.buffer.size() - file.position > kChunk) {
+      piece.assign(file.buffer, file.position, kChunk);
+      file.position += kChunk;
+      file.midLine = true;
+      return false;
+    }
+    if (!FillBuffer()) {
+      // The last line of a file need not end in a line end.
+      piece.assign(file.buffer, file.position);
+      file.position = file.buffer.size();
+      file.midLine = false;
+      return true;
+    }
+  }
+}
+
+std::string ReadLine() {
+  std::string line;
+  std::string piece;
+  bool ended = false;
+  while (!ended) {
+    ended = ReadLinePiece(piece);
+    line += piece;
+  }
+  return line;
+}
+
+bool AtEndOfFile() {
+  RequireReading();
+  return file.position >= file.buffer.size() && !FillBuffer();
+}
+
+void WriteLine(const std::string& text) {
+  if (file.mode != Mode::kWriting) Raise(kBadFileNameOrNumber, "no file is open for writing");
+  file.pending += text;
+  file.pending += "\r\n";
+}
+
+void CloseFile() {
+  const std::string name = file.name;
+  switch (file.mode) {
+    case Mode::kClosed:
+      return;
+    case Mode::kReading:
+      close(file.fd);
+      break;
+    case Mode::kWriting:
+      CloseWriting();
+      break;
+  }
+  Forget();
+  TraceFile("close", name);
+}
+
+void AbandonTextFile() {
+  if (file.mode == Mode::kReading) close(file.fd);
+  Forget();
+}
+
+bool NewFileInPlace() {
+  return saved;
+}
+
+void LockForEditing(const std::string& name) {
+  TakeEditLock(name);
+}
+
+std::string LockObstacle() {
+  return EditLockObstacle();
+}
+
+std::string SaveObstacle(const std::string& name) {
+  return ReplaceObstacle(name);
+}
+
+}  // namespace plx

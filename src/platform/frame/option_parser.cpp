@@ -1,0 +1,245 @@
+// The platform's options. Everything that begins with "--" is ours and must be known;
+// every other argument goes, joined by blanks, to the system's command line.
+#include "platform/frame/option_parser.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/console/failure.h"
+#include "platform/frame/displays.h"
+
+namespace plx {
+
+namespace {
+
+// Where plx.cfg is kept when --dir is not given, as the build sets it (PLX_CFG_DIR: the Debian
+// package's /etc/plx_cfg); empty: the program's own directory.
+constexpr const char* kBuiltInDirectory = PLX_CFG_DIR;
+
+[[noreturn]] void Usage(const std::string& message) {
+  throw UsageError{"plx_cfg: " + message + " (see --help)"};
+}
+
+// A plain decimal number: digits, optionally a point and more digits.
+bool IsDecimal(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return AllDigits(text);
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = text.substr(point + 1);
+  return (AllDigits(whole) || whole.empty()) && (AllDigits(fraction) || fraction.empty()) &&
+         !(whole.empty() && fraction.empty());
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  if (!AllDigits(text.substr(0, 2)) || !AllDigits(text.substr(3, 2)) ||
+      !AllDigits(text.substr(6, 4))) {
+    return false;
+  }
+  const int month = std::stoi(text.substr(0, 2));
+  const int day = std::stoi(text.substr(3, 2));
+  const int year = std::stoi(text.substr(6, 4));
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return !(month == 2 && day == 29 && !leap);
+}
+
+std::string StartDirectory() {
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof path) == nullptr) {
+    Usage(std::string("cannot tell the current directory: ") + std::strerror(errno));
+  }
+  return path;
+}
+
+struct Parsing {
+  PlatformOptions& options;
+  std::string name;   // "--script"
+  std::string value;  // after "="
+  bool hasValue;
+
+  std::string Path() const {
+    if (value.front() == '/') return value;
+    return options.startDirectory + "/" + value;
+  }
+  // The same without "." and ".." steps, for paths that reports show.
+  std::string NormalPath() const {
+    return std::filesystem::path(Path()).lexically_normal().string();
+  }
+};
+
+using Apply = void (*)(Parsing&);
+
+struct Option {
+  const char* name;
+  const char* value;  // the value's form for messages and --help; nullptr: a switch
+  const char* help;
+  Apply apply;
+  bool valueOptional = false;  // also given alone, without "=VALUE"
+};
+
+// An existing directory, absolute, without a trailing separator (the root stays "/").
+std::string Directory(const Parsing& p) {
+  std::string path = p.NormalPath();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    Usage("--dir: " + p.value + ": " + std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) Usage("--dir: " + p.value + " is not a directory");
+  return path;
+}
+
+// The --display values, from the table of displays (constant, so ready before this).
+const char* DisplayValues() {
+  static const std::string names = DisplayNames();
+  return names.c_str();
+}
+
+const Option kOptions[] = {
+    {"--display", DisplayValues(), "which display serves (default: see below)",
+     [](Parsing& p) {
+       if (FindDisplay(p.value) == nullptr) {
+         std::string names;  // "terminal, window or headless"
+         const auto displays = Displays();
+         for (std::size_t i = 0; i < displays.size(); ++i) {
+           if (i > 0) names += i + 1 < displays.size() ? ", " : " or ";
+           names += displays[i].name;
+         }
+         Usage("--display must be " + names + ", not '" + p.value + "'");
+       }
+       p.options.display = p.value;
+     }},
+    {"--help", nullptr, "print this text and exit", [](Parsing& p) { p.options.help = true; }},
+    {"--version", nullptr, "print the version and exit",
+     [](Parsing& p) { p.options.version = true; }},
+    {"--script", "FILE", "headless: the input, one step a line",
+     [](Parsing& p) { p.options.script = p.Path(); }},
+    {"--clock", "SECONDS", "headless: the clock's start (default 43200)",
+     [](Parsing& p) {
+       if (!IsDecimal(p.value) || std::stod(p.value) >= 86400.0) {
+         Usage("--clock takes seconds since midnight, 0 to below 86400, not '" + p.value + "'");
+       }
+       p.options.clockStart = std::stod(p.value);
+     }},
+    {"--date", "MM-DD-YYYY", "headless, --check: today's date (default: the real one)",
+     [](Parsing& p) {
+       if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
+       p.options.date = p.value;
+     }},
+    {"--no-mouse-driver", nullptr, "no mouse driver answers: the keyboard walk",
+     [](Parsing& p) { p.options.noMouseDriver = true; }},
+    {"--screen", "FILE", "headless: the screen as text at the end",
+     [](Parsing& p) { p.options.screenFile = p.Path(); }},
+    {"--png", "FILE", "headless: the screen as a PNG at the end",
+     [](Parsing& p) { p.options.pngFile = p.Path(); }},
+    {"--trace", "FILE", "every text write, clear, mode change, file event",
+     [](Parsing& p) { p.options.traceFile = p.Path(); }},
+    {"--scale", "N", "window: 1 to 16 (default: the largest that fits)",
+     [](Parsing& p) {
+       if (!AllDigits(p.value) || p.value.size() > 2 || std::stoi(p.value) < 1 ||
+           std::stoi(p.value) > 16) {
+         Usage("--scale takes a whole number from 1 to 16, not '" + p.value + "'");
+       }
+       p.options.scale = std::stoi(p.value);
+     }},
+    {"--aspect", "crt", "window: the 4:3 shape of the old screen",
+     [](Parsing& p) {
+       if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
+       p.options.aspect = p.value;
+     }},
+    {"--dir", "DIR", "keep plx.cfg in DIR, not beside the program",
+     [](Parsing& p) { p.options.directory = Directory(p); }},
+    {"--check", "FILE", "print what Save would change in plx.cfg, or in FILE",
+     [](Parsing& p) {
+       p.options.check = true;
+       p.options.checkFile = p.hasValue ? p.NormalPath() : std::string();
+     },
+     true},
+    {"--list", "json", "print the parameter sets as a table, or as JSON",
+     [](Parsing& p) {
+       if (p.hasValue && p.value != "json") Usage("--list takes json, not '" + p.value + "'");
+       p.options.list = p.hasValue ? "json" : "table";
+     },
+     true},
+};
+
+}  // namespace
+
+PlatformOptions ParseOptions(int argc, char** argv) {
+  PlatformOptions options;
+  options.startDirectory = StartDirectory();
+  options.directory = kBuiltInDirectory;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--", 0) != 0) {
+      if (!options.commandLine.empty()) options.commandLine += ' ';
+      options.commandLine += argument;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    Parsing parsing{options, argument.substr(0, equals),
+                    equals == std::string::npos ? std::string() : argument.substr(equals + 1),
+                    equals != std::string::npos};
+    const Option* found = nullptr;
+    for (const Option& option : kOptions) {
+      if (parsing.name == option.name) found = &option;
+    }
+    if (found == nullptr) Usage("unknown option " + parsing.name);
+    if (found->value == nullptr && parsing.hasValue) {
+      Usage(parsing.name + " takes no value");
+    }
+    if (found->value != nullptr && parsing.value.empty() &&
+        !(found->valueOptional && !parsing.hasValue)) {
+      Usage(parsing.name + " needs a value: " + parsing.name + "=" + found->value);
+    }
+    found->apply(parsing);
+  }
+  if (options.check && !options.list.empty()) Usage("--check and --list cannot be combined");
+  return options;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: plx_cfg [OPTION]... [/M]\n"
+      "A full-screen editor for plx.cfg, the configuration of a program scheduler.\n"
+      "plx.cfg is read from and saved to " +
+      std::string(*kBuiltInDirectory != '\0' ? kBuiltInDirectory
+                                             : "the directory that holds plx_cfg") +
+      " (or --dir).\n"
+      "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
+      "Options:\n";
+  for (const Option& option : kOptions) {
+    std::string left = std::string("  ") + option.name;
+    if (option.value != nullptr) {
+      left += option.valueOptional ? std::string("[=") + option.value + "]"
+                                   : std::string("=") + option.value;
+    }
+    text += left;
+    text += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
+    text += option.help;
+    text += '\n';
+  }
+  text += "\nDisplays (without --display: the first of them that can serve here):\n";
+  for (const DisplayEntry& display : Displays()) {
+    const std::string name = display.name;
+    text += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ');
+    text += display.help;
+    text += '\n';
+  }
+  text +=
+      "\nExit status: 0 saved; 1 unrecoverable error (a Save that failed names the rescue\n"
+      "file with the edits); 2 usage error; 3 headless script used up; 128+N ended by signal\n"
+      "N before Save put plx.cfg in place (0 after). --check: 0 Save would write the same\n"
+      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n";
+  return text;
+}
+
+}  // namespace plx

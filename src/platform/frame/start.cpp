@@ -1,0 +1,134 @@
+// The program's frame: the options, the display, and every way out. Whatever ends the run,
+// a half-written file is dropped, the display is closed with the exit status, and only
+// then is anything printed, so that a terminal is back to normal when the line appears.
+#include "platform/frame/start.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "platform/console/failure.h"
+#include "platform/console/trace.h"
+#include "platform/files/edit_lock.h"
+#include "platform/files/safe_replace.h"
+#include "platform/files/text_file.h"
+#include "platform/frame/option_parser.h"
+
+namespace plx {
+
+namespace {
+
+// From the project's version in CMakeLists.txt.
+constexpr const char* kVersion = "plx_cfg " PLX_VERSION;
+
+// Every line on standard error may carry bytes of plx.cfg or of a script.
+void PrintLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", Escaped(line).c_str());
+}
+
+// One way out: the file, the display, the trace, in that order.
+void Finish(int status) {
+  AbandonTextFile();
+  if (HaveDisplay()) {
+    try {
+      CurrentDisplay().Close(status);
+    } catch (const Raised& raised) {
+      PrintLine(FailureReport(raised));
+    } catch (const UsageError& error) {
+      PrintLine(error.message);
+    }
+    UseDisplay(nullptr);
+  }
+  StopTrace();
+}
+
+}  // namespace
+
+namespace {
+
+// The files of the end (--trace, --screen, --png) must never be the edited file or a file
+// the editor keeps beside it: the usage error's line, or empty.
+std::string EditedFileAmongOutputs(const PlatformOptions& options) {
+  // --check=FILE reads FILE instead: a trace must not empty it before it is read.
+  const std::string edited =
+      options.check && !options.checkFile.empty() ? options.checkFile : EditedFile();
+  if (edited.empty()) return {};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
+                                                                {"--screen", &options.screenFile},
+                                                                {"--png", &options.pngFile}};
+  for (const auto& [name, path] : outputs) {
+    if (!path->empty() && BelongsToEditedFile(*path, DirectoryOf(edited), BaseName(edited))) {
+      return std::string("plx_cfg: ") + name + " must not name " + edited +
+             " or a file of its own beside it: " + *path + " (see --help)";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FailureReport(const Raised& raised) {
+  std::string report = "plx_cfg: unrecoverable error " + std::to_string(raised.code) + " (" +
+                       FailureMeaning(raised.code) + ")";
+  if (!raised.detail.empty()) report += ": " + raised.detail;
+  return report;
+}
+
+int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports) {
+  // With a file-size limit, a write must fail with an error instead of killing the program,
+  // so that the old file stays and the failure is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  PlatformOptions options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const UsageError& error) {
+    PrintLine(error.message);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kExitSaved;
+  }
+  if (options.version) {
+    std::printf("%s\n", kVersion);
+    return kExitSaved;
+  }
+  SetOptions(options);
+  const std::string refusal = EditedFileAmongOutputs(options);
+  if (!refusal.empty()) {
+    PrintLine(refusal);
+    return kExitUsage;
+  }
+
+  int status = kExitUnrecoverable;
+  std::string message;
+  try {
+    if (!options.traceFile.empty()) StartTrace(options.traceFile);
+    if (options.check && reports.check != nullptr) {
+      status = reports.check(options.checkFile);
+    } else if (!options.list.empty() && reports.list != nullptr) {
+      status = reports.list(options.list == "json");
+    } else {
+      UseDisplay(MakeDisplay(options));
+      mainLine();
+      message = "plx_cfg: the main line returned, which it never should";
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+    // A signal in the closing pause comes after the new file is in place: that run saved.
+    if (status >= kExitSignalBase && NewFileInPlace()) status = kExitSaved;
+  } catch (const Raised& raised) {
+    message = FailureReport(raised);
+  } catch (const UsageError& error) {
+    status = kExitUsage;
+    message = error.message;
+  } catch (const std::exception& error) {
+    message = std::string("plx_cfg: internal error: ") + error.what();
+  }
+  Finish(status);
+  if (!message.empty()) PrintLine(message);
+  return status;
+}
+
+}  // namespace plx

@@ -1,0 +1,209 @@
+// The headless display. The script is a list of steps used strictly in order:
+//  - a key read runs every mouse step, wait and snapshot before the next key step, then
+//    takes that key;
+//  - a pointer poll takes the next step only when it is a mouse step, starts a wait when
+//    it is a wait (nothing changes until the wait is over), and treats a key step as the
+//    program's mistake unless a button is held (an editor opened by a press reads keys
+//    while the button is still down);
+//  - when the script is used up, the next request for input ends the run.
+// Time is virtual: every poll and every clock reading is one millisecond, waits are free.
+#include "platform/headless/headless_display.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console/code_page.h"
+#include "platform/console/failure.h"
+#include "platform/console/png_image.h"
+#include "platform/console/system_clock.h"
+#include "platform/headless/headless_script.h"
+
+namespace plx {
+
+namespace {
+
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// Polls in a row that a held button lets go by while a key step waits: past this the
+// program is plainly not going to read the keyboard.
+constexpr int kMostIdlePolls = 600'000;
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) RaiseFromErrno(errno, path);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const int error = errno;
+  if (std::fclose(out) != 0 || !written) RaiseFromErrno(written ? errno : error, path);
+}
+
+void WritePicture(const std::string& path) {
+  auto picture = std::make_unique<Picture>();
+  RenderPicture(Screen(), *picture);
+  WritePng(path, *picture);
+}
+
+class HeadlessDisplay : public Display {
+ public:
+  explicit HeadlessDisplay(const PlatformOptions& options)
+      : options_(options),
+        steps_(ReadScript(options.script)),
+        clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {}
+
+  int ReadKey() override {
+    // A key read waits out a wait that a poll began.
+    if (waitEnds_ >= 0) elapsed_ = std::max(elapsed_, waitEnds_);
+    waitEnds_ = -1;
+    for (;;) {
+      const Step& step = Next();
+      ++next_;
+      switch (step.kind) {
+        case Step::Kind::kKey:
+          idlePolls_ = 0;
+          return step.key;
+        case Step::Kind::kWait:
+          elapsed_ += step.milliseconds;
+          break;
+        case Step::Kind::kSnapshot:
+          Snapshot(step);
+          break;
+        default:
+          Apply(step);
+          break;
+      }
+    }
+  }
+
+  bool PointerPresent() override { return !options_.noMouseDriver; }
+
+  PointerState PollPointer() override {
+    ++elapsed_;
+    if (waitEnds_ >= 0) {
+      if (elapsed_ < waitEnds_) return pointer_;
+      waitEnds_ = -1;
+    }
+    for (;;) {
+      const Step& step = Next();
+      switch (step.kind) {
+        case Step::Kind::kSnapshot:
+          ++next_;
+          Snapshot(step);
+          continue;
+        case Step::Kind::kWait:
+          ++next_;
+          if (step.milliseconds == 0) continue;
+          waitEnds_ = elapsed_ + step.milliseconds;
+          return pointer_;
+        case Step::Kind::kKey:
+          if (pointer_.buttons == 0 || ++idlePolls_ > kMostIdlePolls) {
+            throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
+                             ": the script typed a key where nothing reads the keyboard"};
+          }
+          return pointer_;
+        default:
+          ++next_;
+          Apply(step);
+          return pointer_;
+      }
+    }
+  }
+
+  double SecondsSinceMidnight() override {
+    ++elapsed_;
+    return static_cast<double>((clockStart_ + elapsed_) % kMillisecondsPerDay) / 1000.0;
+  }
+
+  void WaitBriefly() override {}
+
+  std::string CurrentDate() override {
+    return options_.date.empty() ? SystemDate() : options_.date;
+  }
+
+  void Present() override {}
+
+  void Close(int) override {
+    // The files of the end are written on every way out, whatever the status; one that
+    // cannot be written is reported but does not change how the run ended.
+    const auto attempt = [](const std::string& path, auto write) {
+      if (path.empty()) return;
+      try {
+        write(path);
+      } catch (const Raised& raised) {
+        std::fprintf(stderr, "plx_cfg: cannot write %s\n", Escaped(raised.detail).c_str());
+      }
+    };
+    attempt(options_.screenFile,
+            [](const std::string& path) { WriteText(path, ScreenText(Screen())); });
+    attempt(options_.pngFile, WritePicture);
+  }
+
+ private:
+  const Step& Next() {
+    if (next_ >= steps_.size()) throw ProgramEnd{kExitScriptUsedUp};
+    return steps_[next_];
+  }
+
+  void Apply(const Step& step) {
+    idlePolls_ = 0;
+    switch (step.kind) {
+      case Step::Kind::kPress:
+        pointer_ = PointerState{step.buttons, step.x, step.y};
+        break;
+      case Step::Kind::kRelease:
+        pointer_.buttons = 0;
+        break;
+      case Step::Kind::kMove:
+        pointer_.x = step.x;
+        pointer_.y = step.y;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Snapshot(const Step& step) const {
+    const std::string base =
+        step.name.front() == '/' ? step.name : options_.startDirectory + "/" + step.name;
+    try {
+      WriteText(base + ".txt", ScreenText(Screen()));
+      WritePicture(base + ".png");
+    } catch (const Raised& raised) {
+      throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
+                       ": cannot write the snapshot: " + raised.detail};
+    }
+  }
+
+  PlatformOptions options_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  PointerState pointer_;
+  std::int64_t clockStart_;
+  std::int64_t elapsed_ = 0;
+  std::int64_t waitEnds_ = -1;  // while a wait a poll began lasts: when it is over
+  int idlePolls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeHeadlessDisplay(const PlatformOptions& options) {
+  if (options.script.empty()) {
+    throw UsageError{"plx_cfg: the headless display needs --script=FILE (see --help)"};
+  }
+  return std::make_unique<HeadlessDisplay>(options);
+}
+
+std::string ScreenText(const ScreenModel& screen) {
+  std::string text;
+  for (const auto& row : screen.CurrentCells()) {
+    std::string bytes;
+    for (const Cell& cell : row) bytes += static_cast<char>(cell.character);
+    text += Cp437ToUtf8(bytes);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace plx
