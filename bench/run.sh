@@ -42,6 +42,14 @@ median_of() {  # median_of NAME: the median time of those runs and their largest
 }
 read -r true_ms _ < <(median_of true)
 read -r startup_ms startup_kb < <(median_of start)
+# --agenda=366 and --list on the 100 sets, taking turns in the same way: a year of due days
+# should cost about what the list costs.
+for _ in $(seq 1 "$start_runs"); do
+  "$build/bench/bench_run" 1 ./plx_cfg --list --date=12-22-2026 | sed 's/^/list /'
+  "$build/bench/bench_run" 1 ./plx_cfg --agenda=366 --date=12-22-2026 | sed 's/^/agenda /'
+done >turns
+read -r list_ms _ < <(median_of list)
+read -r agenda_ms _ < <(median_of agenda)
 # What the dynamic loader maps for the program before main (the vDSO and the loader
 # included, as ldd lists them): all that --version loads, which loads no module.
 objects=$(LD_TRACE_LOADED_OBJECTS=1 ./plx_cfg --version | grep -c '=>\|ld-linux\|vdso')
@@ -66,6 +74,8 @@ row "Start-up to the first complete form, 100 sets: the whole process" "$startup
 row "... as a multiple of /bin/true in the same run (median of $start_runs each)" \
   "$(awk -v a="$startup_ms" -v b="$true_ms" 'BEGIN { printf "%.1fx (%.2f ms)", a / b, b }')"
 row "... of which the program's own work (load, screen, form)" "$(median BM_StartUpToTheForm)"
+row "--agenda=366 on 100 sets, as a multiple of --list in the same run" \
+  "$(awk -v a="$agenda_ms" -v b="$list_ms" 'BEGIN { printf "%.2fx (%.2f ms / %.2f ms)", a / b, a, b }')"
 row "Shared objects loaded for plx_cfg --version" "$objects"
 row "Load of 100 sets (LoadConfiguration)" "$(median BM_Load100Sets)"
 row "Save of 100 sets (SaveConfiguration, flushed to disk)" "$(median BM_Save100Sets)"
@@ -102,4 +112,13 @@ if [ -x "$held" ] && command -v tmux >/dev/null; then
     while IFS=$'\t' read -r label value; do row "Terminal: $label" "$value"; done
 else
   row "Held button figures (bench/held_button_bench.sh and tmux needed)" "not measured"
+fi
+
+# --- the Ansible module on a fleet of local hosts, from its own script (one run, minutes) ---
+fleet=$here/ansible_fleet.sh
+if [ -x "$fleet" ] && command -v ansible-playbook >/dev/null; then
+  "$fleet" "$build" | awk -F': *' 'NF > 1 { print $1 "\t" $2 }' |
+    while IFS=$'\t' read -r label value; do row "$label" "$value"; done
+else
+  row "Ansible fleet figures (bench/ansible_fleet.sh and ansible-playbook needed)" "not measured"
 fi

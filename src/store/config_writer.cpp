@@ -3,7 +3,9 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -63,14 +65,18 @@ void SaveConfiguration() {
   ClearScreen();
   MoveCursor(1, 1);
   WriteText("Saving configuration...", true);
-  OpenForWriting(kConfigurationFile);
+  WriteConfiguration(kConfigurationFile);
+  NormalEnd();
+}
+
+void WriteConfiguration(const std::string& name) {
+  OpenForWriting(name);
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
     if (!WrittenBySave(set)) continue;
     for (const std::string& line : RecordLines(set)) WriteLine(line);
   }
   CloseFile();
-  NormalEnd();
 }
 
 }  // namespace plx

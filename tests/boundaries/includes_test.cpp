@@ -235,11 +235,12 @@ TEST_P(LayerOrder, Holds) {
 }
 
 // The console services are declared in screen/ and implemented in platform/: the three
-// files that implement them are the only ones of the platform that see their header.
+// files that implement them are the only ones of the platform that see their headers,
+// each its own.
 const std::vector<std::string> kImplementations = {
-    "screen/console_services.h in console_screen.cpp",
-    "screen/console_services.h in console_system.cpp",
-    "screen/console_services.h in text_file.cpp",
+    "screen/console_screen.h in console_screen.cpp",
+    "screen/console_system.h in console_system.cpp",
+    "screen/console_files.h in text_file.cpp",
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Rule{"platform", "interaction/", {}}, Rule{"platform", "editors/", {}},
                       Rule{"platform", "screen/", kImplementations}));
 
+// Only the store and the control touch files: the screen, the interaction loops and the
+// editors work on the screen and the keys alone.
+INSTANTIATE_TEST_SUITE_P(Files, LayerOrder,
+                         ::testing::Values(Rule{"screen", "screen/console_files.h", {}},
+                                           Rule{"interaction", "screen/console_files.h", {}},
+                                           Rule{"editors", "screen/console_files.h", {}}));
+
 // The platform's rooms, each on those below it: the console at the bottom, the files and
 // the headless display on it, the displays for people on the console alone (and the entry
 // their module exports), the frame on top of everything but the displays it loads.
@@ -259,32 +267,31 @@ const std::vector<std::string> kModuleEntry = {
     "platform/frame/display_module.h in window_display.cpp",
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    PlatformRooms, LayerOrder,
-    ::testing::Values(
-        Rule{"platform/console", "platform/files/", {}},
-        Rule{"platform/console", "platform/headless/", {}},
-        Rule{"platform/console", "platform/frame/", {}},
-        Rule{"platform/console", "platform/terminal/", {}},
-        Rule{"platform/console", "platform/window/", {}},
-        Rule{"platform/files", "platform/headless/", {}},
-        Rule{"platform/files", "platform/frame/", {}},
-        Rule{"platform/files", "platform/terminal/", {}},
-        Rule{"platform/files", "platform/window/", {}},
-        Rule{"platform/headless", "platform/files/", {}},
-        Rule{"platform/headless", "platform/frame/", {}},
-        Rule{"platform/headless", "platform/terminal/", {}},
-        Rule{"platform/headless", "platform/window/", {}},
-        Rule{"platform/terminal", "platform/files/", {}},
-        Rule{"platform/terminal", "platform/headless/", {}},
-        Rule{"platform/terminal", "platform/frame/", kModuleEntry},
-        Rule{"platform/terminal", "platform/window/", {}},
-        Rule{"platform/window", "platform/files/", {}},
-        Rule{"platform/window", "platform/headless/", {}},
-        Rule{"platform/window", "platform/frame/", kModuleEntry},
-        Rule{"platform/window", "platform/terminal/", {}},
-        Rule{"platform/frame", "platform/terminal/", {}},
-        Rule{"platform/frame", "platform/window/", {}}));
+INSTANTIATE_TEST_SUITE_P(PlatformRooms, LayerOrder,
+                         ::testing::Values(Rule{"platform/console", "platform/files/", {}},
+                                           Rule{"platform/console", "platform/headless/", {}},
+                                           Rule{"platform/console", "platform/frame/", {}},
+                                           Rule{"platform/console", "platform/terminal/", {}},
+                                           Rule{"platform/console", "platform/window/", {}},
+                                           Rule{"platform/files", "platform/headless/", {}},
+                                           Rule{"platform/files", "platform/frame/", {}},
+                                           Rule{"platform/files", "platform/terminal/", {}},
+                                           Rule{"platform/files", "platform/window/", {}},
+                                           Rule{"platform/headless", "platform/files/", {}},
+                                           Rule{"platform/headless", "platform/frame/", {}},
+                                           Rule{"platform/headless", "platform/terminal/", {}},
+                                           Rule{"platform/headless", "platform/window/", {}},
+                                           Rule{"platform/terminal", "platform/files/", {}},
+                                           Rule{"platform/terminal", "platform/headless/", {}},
+                                           Rule{"platform/terminal", "platform/frame/",
+                                                kModuleEntry},
+                                           Rule{"platform/terminal", "platform/window/", {}},
+                                           Rule{"platform/window", "platform/files/", {}},
+                                           Rule{"platform/window", "platform/headless/", {}},
+                                           Rule{"platform/window", "platform/frame/", kModuleEntry},
+                                           Rule{"platform/window", "platform/terminal/", {}},
+                                           Rule{"platform/frame", "platform/terminal/", {}},
+                                           Rule{"platform/frame", "platform/window/", {}}));
 
 }  // namespace
 }  // namespace plx

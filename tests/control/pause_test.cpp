@@ -8,7 +8,7 @@
 
 #include "control/control.h"
 #include "platform/console/display.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "support/test_console.h"
 
 namespace plx {

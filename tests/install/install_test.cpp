@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,7 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
       "lib/plx_cfg/plx_cfg-window.so",
       "share/man/man1/plx_cfg.1.gz",
       "share/doc/plx-cfg/examples/plx.cfg",
+      "share/plx_cfg/ansible/plx_cfg.py",
   };
   EXPECT_EQ(FilesUnder(Prefix()), expected);
 
@@ -90,6 +94,8 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
             ReadFileBytes(PLX_SOURCE_DIR "/docs/plx_cfg.1"));
   EXPECT_EQ(ReadFileBytes(At("share/doc/plx-cfg/examples/plx.cfg")),
             ReadFileBytes(PLX_SOURCE_DIR "/examples/plx.cfg"));
+  EXPECT_EQ(ReadFileBytes(At("share/plx_cfg/ansible/plx_cfg.py")),
+            ReadFileBytes(PLX_SOURCE_DIR "/ansible/plx_cfg.py"));
 }
 
 TEST_F(Installed, RunsThroughTheBinLinkOnThePlxCfgOfItsLibDirectory) {
@@ -140,6 +146,54 @@ TEST_F(Installed, FindsItsDisplayModulesBesideItself) {
   }
 }
 
+// The programs and shared objects under `root` (ELF executables and shared objects; the
+// build's own CMakeFiles left out), each with the run path entries `readelf -d` shows.
+std::map<std::string, std::string> RunPathsUnder(const std::string& root) {
+  std::map<std::string, std::string> found;
+  for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {
+    if (entry->path().filename() == "CMakeFiles") {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    if (!entry->is_regular_file() || entry->is_symlink()) continue;
+    std::string head(18, '\0');
+    std::ifstream(entry->path(), std::ios::binary).read(head.data(), 18);
+    // ET_EXEC (2) or ET_DYN (3), little-endian: object files have no run path to look at.
+    if (head.compare(0, 4,
+                     "\x7f"
+                     "ELF") != 0 ||
+        (head[16] != 2 && head[16] != 3))
+      continue;
+    const RunResult dynamic = RunCommand(root, "readelf", {"-d", entry->path().string()});
+    std::string paths;
+    std::istringstream lines(dynamic.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (Has(line, "(RUNPATH)") || Has(line, "(RPATH)")) paths += line;
+    }
+    found[entry->path().lexically_relative(root).string()] = paths;
+  }
+  return found;
+}
+
+// Neither the build nor the install gives a program or module a run path: every library
+// they link lies where the system looks, and the modules are loaded by their full path. An
+// entry would let a library from that directory into every run, root's included, and an
+// empty one (as `BUILD_RPATH` gave, "build:") from whatever directory is current.
+TEST_F(Installed, NoProgramOrModuleBuiltOrInstalledHasARunPath) {
+  if (RunCommand(Prefix(), "readelf", {"--version"}).status != 0) {
+    GTEST_SKIP() << "readelf (binutils, which g++ brings) is not installed";
+  }
+  for (const std::string& root : {std::string(PLX_BUILD_DIR), Prefix()}) {
+    SCOPED_TRACE(root);
+    const std::map<std::string, std::string> found = RunPathsUnder(root);
+    const std::string program = root == Prefix() ? "lib/plx_cfg/" : "";
+    for (const std::string name : {"plx_cfg", "plx_cfg-terminal.so", "plx_cfg-window.so"}) {
+      EXPECT_TRUE(found.count(program + name)) << program + name << " was not looked at";
+    }
+    for (const auto& [file, paths] : found) EXPECT_EQ(paths, "") << file;
+  }
+}
+
 // The two parts the Debian packages are made of: "program" is everything but the window
 // module, "window" the module alone, each with the copyright and changelog a package needs
 // (which a plain install leaves out). The program installed without its window module still
@@ -159,6 +213,7 @@ TEST(InstalledInParts, TheProgramWithoutTheWindowModuleAndTheModuleAlone) {
                                                  "share/doc/plx-cfg/examples/plx.cfg",
                                                  "share/doc/plx-cfg/copyright",
                                                  "share/doc/plx-cfg/changelog.gz",
+                                                 "share/plx_cfg/ansible/plx_cfg.py",
                                              }));
   EXPECT_EQ(FilesUnder(window.File("usr")), (std::set<std::string>{
                                                 "lib/plx_cfg/plx_cfg-window.so",
@@ -174,13 +229,9 @@ TEST(InstalledInParts, TheProgramWithoutTheWindowModuleAndTheModuleAlone) {
   const RunResult run =
       RunCommand(program.path(), "env", {"-u", "PLX_CFG_MODULE_DIR", bin, "--display=window"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("plx_cfg: the window display cannot be used: " +
-                              program.File("usr/lib/plx_cfg/plx_cfg-window.so") +
-                              ": cannot open shared object file",
-                          0),
-            0u)
-      << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err, "plx_cfg: the window display cannot be used: " +
+                         program.File("usr/lib/plx_cfg/plx_cfg-window.so") +
+                         ": No such file or directory\n");
   const RunResult terminal =
       RunCommand(program.path(), "env", {"-u", "PLX_CFG_MODULE_DIR", bin, "--display=terminal"});
   EXPECT_EQ(terminal.err,

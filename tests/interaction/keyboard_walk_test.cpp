@@ -7,7 +7,7 @@
 #include "control/control.h"
 #include "form_fixture.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx::test {
 namespace {

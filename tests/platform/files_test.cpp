@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/files/text_file.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 #include "support/run_binary.h"
 
 namespace plx {

@@ -14,7 +14,9 @@
 #include "platform/console/trace.h"
 #include "platform/frame/start.h"
 #include "platform/headless/headless_display.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "support/run_binary.h"
 
 namespace plx {
@@ -204,7 +206,13 @@ TEST_F(Headless, TheClockStartsWhereToldAndWrapsAtMidnight) {
   const double after = display->SecondsSinceMidnight();
   EXPECT_GE(after, 0.0);
   EXPECT_NEAR(after, 0.502, 1e-6);
-  EXPECT_EQ(display->CurrentDate(), "12-22-2026");
+  // The date stays --date's, whatever the clock does: the console services take it for
+  // every display.
+  SetOptions(options);
+  UseDisplay(std::move(display));
+  EXPECT_EQ(CurrentDate(), "12-22-2026");
+  UseDisplay(nullptr);
+  SetOptions(PlatformOptions{});
 }
 
 TEST_F(Headless, ScreenTextShowsTheCodePageAsUnicodeAndNulAsABlank) {

@@ -13,8 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/console/output_file.h"
 #include "platform/console/png_image.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/test_console.h"
 
 namespace plx {
@@ -445,7 +446,7 @@ TEST_F(PngFile, MissingForeignAndWrongSizedFilesAreRefused) {
   ASSERT_NE(png_image_write_to_file(&image, small.c_str(), 0, rgb.data(), 30, nullptr), 0);
   EXPECT_FALSE(ReadPng(small, *picture));
 
-  EXPECT_THROW(WritePng((dir / "no" / "such.png").string(), *picture), Raised);
+  EXPECT_THROW(WritePng((dir / "no" / "such.png").string(), *picture), OutputRefused);
 }
 
 }  // namespace

@@ -148,6 +148,14 @@ bool HoldsALock(pid_t pid) {
   return locks.find(mark) != std::string::npos;
 }
 
+void ReleaseHeld(const std::string& path) {
+  const int held = open(path.c_str(), O_RDONLY);
+  char drain[4096];
+  while (read(held, drain, sizeof drain) > 0) {
+  }
+  close(held);
+}
+
 int LineCountOf(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -82,6 +82,9 @@ EditorRun RunEditor(const EditorSetUp& setUp);
 // The rescue file a failure's line names ("your edits were kept in PATH"), or empty.
 std::string RescueNamedIn(const std::string& err);
 
+// Lets an editor held at a snapshot into the FIFO `path` go on: reads the FIFO to its end.
+void ReleaseHeld(const std::string& path);
+
 // The lines of a text (a run's standard error).
 int LineCountOf(const std::string& text);
 

@@ -31,6 +31,10 @@ int StatusOf(const int& wait) {
   return -1;
 }
 
+// The copies of the program that the tests run away from the build find its display
+// modules there, also in a test program started by hand (ctest names the directory too).
+[[maybe_unused]] const bool kModulesNamed = setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 0) == 0;
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -85,17 +89,37 @@ RunResult RunPlxCfg(const TempDir& dir, const RunOptions& options) {
   return result;
 }
 
-RunResult RunCommand(const std::string& directory, const std::string& program,
-                     const std::vector<std::string>& arguments) {
+namespace {
+
+RunResult RunWithInput(const std::string& directory, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string* input) {
   const TempDir outputs;
+  std::string stdinFrom = "/dev/null";
+  if (input != nullptr) {
+    WriteFileBytes(outputs.File("in"), *input);
+    stdinFrom = outputs.File("in");
+  }
   std::string command = "cd " + Quoted(directory) + " && exec timeout -k 5 120 " + Quoted(program);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " </dev/null >" + Quoted(outputs.File("out")) + " 2>" + Quoted(outputs.File("err"));
+  command += " <" + Quoted(stdinFrom) + " >" + Quoted(outputs.File("out")) + " 2>" +
+             Quoted(outputs.File("err"));
   RunResult result;
   result.status = StatusOf(std::system(("sh -c " + Quoted(command)).c_str()));
   result.out = ReadFileBytes(outputs.File("out"));
   result.err = ReadFileBytes(outputs.File("err"));
   return result;
+}
+
+}  // namespace
+
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments) {
+  return RunWithInput(directory, program, arguments, nullptr);
+}
+
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments, const std::string& input) {
+  return RunWithInput(directory, program, arguments, &input);
 }
 
 }  // namespace plx::test

@@ -45,10 +45,12 @@ struct RunOptions {
 // script and plx.cfg there, runs it headless with --screen and --trace, and waits.
 RunResult RunPlxCfg(const TempDir& dir, const RunOptions& options);
 
-// Runs `program` with `arguments` in `directory`, no standard input, and waits; only status,
-// out and err of the result are filled. For runs without the headless display (--check,
-// --list, an installed copy).
+// Runs `program` with `arguments` in `directory`, no standard input (or `input` on it), and
+// waits; only status, out and err of the result are filled. For runs without the headless
+// display (--check, --list, --apply, an installed copy).
 RunResult RunCommand(const std::string& directory, const std::string& program,
                      const std::vector<std::string>& arguments);
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments, const std::string& input);
 
 }  // namespace plx::test

@@ -7,7 +7,8 @@
 #include "platform/console/failure.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "screen/form.h"
 #include "store/program_values.h"
 

@@ -33,6 +33,7 @@ class FakeTerminal {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       clearenv();
       setenv("PATH", "/usr/bin:/bin", 1);
+      setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 1);  // the copy's terminal module
       for (const std::string& variable : environment) {
         putenv(const_cast<char*>(variable.c_str()));
       }

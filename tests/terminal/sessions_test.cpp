@@ -240,6 +240,16 @@ TEST_F(TerminalSession, KeyboardSessionEditsAndSaves) {
   ExpectTerminalRestored();
 }
 
+TEST_F(TerminalSession, DateOptionIsTodayInTheTerminalToo) {
+  // A last run without a month is saved with today's date: --date's, not the machine's.
+  WriteConfig(Record("I 00-15-1994,7", "m", "", "", "C:\\A.BAT"));
+  TmuxSession& pane = Start("/M --date=07-04-1996");
+  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
+  pane.Type("s");
+  ASSERT_EQ(Status(), 0) << pane.ScreenText();
+  EXPECT_EQ(Config(), Record("I 07-04-1996,7", "m", "", "", "C:\\A.BAT"));
+}
+
 TEST_F(TerminalSession, MouseSessionClicksACheckBoxAFieldAndNext) {
   WriteConfig(kTwoSets);
   TmuxSession& pane = Start("");

@@ -21,7 +21,8 @@
 #include "platform/console/screen_model.h"
 #include "platform/frame/start.h"
 #include "platform/window/pointer_arrow.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "window/virtual_x.h"
 
 namespace plx::test {

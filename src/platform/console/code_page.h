@@ -29,8 +29,8 @@ std::string UpperCaseLetters(std::string text);
 std::string TrimBlanks(const std::string& text);
 
 // Decodes the UTF-8 character that starts at text[at] and moves at behind it. A byte that
-// cannot start a character, or a sequence broken or cut short, gives -1; at then stands
-// behind the bytes taken.
+// cannot start a character, a sequence broken or cut short, an overlong form, a surrogate
+// or a value past U+10FFFF gives -1; at then stands behind the bytes taken.
 long DecodeUtf8(std::string_view text, std::size_t& at);
 
 // UTF-8 encoding of one character / of a code-page-437 text (NUL as a blank).

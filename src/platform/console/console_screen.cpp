@@ -1,5 +1,6 @@
-// The screen half of the console services: text into cells, lines and boxes on the
-// surface, the two screens and their cursor and colours, all on the one screen model.
+// The screen and keyboard of the console services: text into cells, lines and boxes on the
+// surface, the two screens and their cursor and colours, all on the one screen model; and
+// the one-key read from the display in use.
 //
 // Choices of this layer, where the old hardware left room:
 // - A character cell and a cleared screen take the background colour's own number on the
@@ -10,12 +11,14 @@
 // - MoveCursor keeps the cursor on the grid (rows 1-25, columns 1-80); colours are taken
 //   modulo 16, as the adapter's four colour bits did.
 // - Lines and boxes need the surface: outside graphics mode they draw nothing.
+#include "screen/console_screen.h"
+
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/console/display.h"
 #include "platform/console/screen_model.h"
 #include "platform/console/trace.h"
-#include "screen/console_services.h"
 
 namespace plx {
 
@@ -219,6 +222,13 @@ void ShowSetPosition(const Int16& set, const Int16& count) {
   s.shownSet = static_cast<int>(set);
   s.setTotal = static_cast<int>(count);
   s.ChangedNoRow();
+}
+
+Int16 ReadKey() {
+  Display& display = CurrentDisplay();
+  // Whatever was drawn before the wait must be in front of the person who answers it.
+  display.Present();
+  return display.ReadKey();
 }
 
 }  // namespace plx

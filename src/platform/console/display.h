@@ -46,7 +46,7 @@ class Display {
   // Called between clock readings of a timed wait: sleep briefly, keep the screen shown.
   virtual void WaitBriefly() = 0;
 
-  // Today as "mm-dd-yyyy".
+  // Today as "mm-dd-yyyy" (the console services take --date instead when it is given).
   virtual std::string CurrentDate() = 0;
 
   // Shows the screen model now (a display may also do it on its own before blocking).

@@ -17,9 +17,6 @@ namespace {
 // A driver starts, and a reset leaves it, at -1: hidden.
 int visibilityCounter = -1;
 
-// The mouse reports three buttons: bit 0 left, bit 1 right, bit 2 middle.
-constexpr int kButtonCount = 3;
-
 void Tell(bool wasShown) {
   const bool shown = visibilityCounter == 0;
   if (shown != wasShown) CurrentDisplay().PointerVisibility(shown);
@@ -30,7 +27,7 @@ void Tell(bool wasShown) {
 void MouseDriverInterrupt(RegisterBlock& block) {
   const bool wasShown = visibilityCounter == 0;
   switch (static_cast<int>(block.ax)) {
-    case 0: {  // reset and status
+    case kResetMouse: {
       Display& display = CurrentDisplay();
       visibilityCounter = -1;
       display.PointerVisibility(false);
@@ -43,22 +40,22 @@ void MouseDriverInterrupt(RegisterBlock& block) {
       }
       return;
     }
-    case 1:  // show
+    case kShowPointer:
       if (visibilityCounter < 0) ++visibilityCounter;
       Tell(wasShown);
       return;
-    case 2:  // hide
+    case kHidePointer:
       --visibilityCounter;
       Tell(wasShown);
       return;
-    case 3: {  // buttons and position
+    case kPollMouse: {
       const PointerState pointer = CurrentDisplay().PollPointer();
-      block.bx = pointer.buttons & 7;
+      block.bx = pointer.buttons & kAllButtons;
       block.cx = std::clamp(pointer.x, 0, kSurfaceWidth - 1);
       block.dx = std::clamp(pointer.y, 0, kSurfaceHeight - 1);
       return;
     }
-    case 10:  // text cursor: nothing here draws one
+    case kTextCursor:  // nothing here draws one
       return;
     default:
       Raise(kIllegalFunctionCall, "mouse driver function " +

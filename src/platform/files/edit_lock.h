@@ -5,7 +5,7 @@
 
 namespace plx {
 
-// The lock behind the console service LockForEditing (see screen/console_services.h).
+// The lock behind the console service LockForEditing (see screen/console_files.h).
 void TakeEditLock(const std::string& name);
 std::string EditLockObstacle();
 

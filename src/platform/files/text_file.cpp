@@ -18,7 +18,7 @@
 #include "platform/files/edit_lock.h"
 #include "platform/files/rescue_file.h"
 #include "platform/files/safe_replace.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 
 namespace plx {
 

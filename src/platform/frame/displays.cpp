@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/console/failure.h"
 #include "platform/frame/display_module.h"
 #include "platform/headless/headless_display.h"
@@ -32,8 +35,10 @@ const DisplayModule& LoadedOrUsageError(const char* file, const char* display,
                                         const char* package = nullptr) {
   std::string reason;
   const DisplayModule* module = LoadDisplayModule(file, reason);
-  if (module == nullptr && package != nullptr &&
-      reason.find(std::string(file) + ": cannot open shared object file") != std::string::npos) {
+  // The reason names the module's own path when the file is not there (a library it needs
+  // that is missing names that library).
+  const std::string notThere = std::string("/") + file + ": " + std::strerror(ENOENT);
+  if (module == nullptr && package != nullptr && reason.find(notThere) != std::string::npos) {
     throw UsageError{std::string("plx_cfg: the ") + display + " display is in the package " +
                      package + ", which is not installed (as root: apt-get install " + package +
                      ")"};

@@ -18,6 +18,7 @@
 
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
+#include "platform/console/output_file.h"
 #include "platform/console/png_image.h"
 #include "platform/console/system_clock.h"
 #include "platform/headless/headless_script.h"
@@ -32,18 +33,10 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 // program is plainly not going to read the keyboard.
 constexpr int kMostIdlePolls = 600'000;
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) RaiseFromErrno(errno, path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const int error = errno;
-  if (std::fclose(out) != 0 || !written) RaiseFromErrno(written ? errno : error, path);
-}
-
-void WritePicture(const std::string& path) {
+std::string PictureBytes() {
   auto picture = std::make_unique<Picture>();
   RenderPicture(Screen(), *picture);
-  WritePng(path, *picture);
+  return PngBytes(*picture);
 }
 
 class HeadlessDisplay : public Display {
@@ -118,26 +111,23 @@ class HeadlessDisplay : public Display {
 
   void WaitBriefly() override {}
 
-  std::string CurrentDate() override {
-    return options_.date.empty() ? SystemDate() : options_.date;
-  }
+  std::string CurrentDate() override { return SystemDate(); }
 
   void Present() override {}
 
   void Close(int) override {
     // The files of the end are written on every way out, whatever the status; one that
     // cannot be written is reported but does not change how the run ended.
-    const auto attempt = [](const std::string& path, auto write) {
+    const auto attempt = [](const char* what, const std::string& path, auto bytes) {
       if (path.empty()) return;
       try {
-        write(path);
-      } catch (const Raised& raised) {
-        std::fprintf(stderr, "plx_cfg: cannot write %s\n", Escaped(raised.detail).c_str());
+        WriteOutputFile(path, bytes());
+      } catch (const OutputRefused& refused) {
+        std::fprintf(stderr, "%s\n", Escaped(RefusalLine(what, refused)).c_str());
       }
     };
-    attempt(options_.screenFile,
-            [](const std::string& path) { WriteText(path, ScreenText(Screen())); });
-    attempt(options_.pngFile, WritePicture);
+    attempt("--screen", options_.screenFile, [] { return ScreenText(Screen()); });
+    attempt("--png", options_.pngFile, PictureBytes);
   }
 
  private:
@@ -164,15 +154,17 @@ class HeadlessDisplay : public Display {
     }
   }
 
+  // NAME.txt and NAME.png, NAME taken from the directory current at start unless it is
+  // absolute; like every output file, never plx.cfg or one of its own files, by any name.
   void Snapshot(const Step& step) const {
     const std::string base =
         step.name.front() == '/' ? step.name : options_.startDirectory + "/" + step.name;
     try {
-      WriteText(base + ".txt", ScreenText(Screen()));
-      WritePicture(base + ".png");
-    } catch (const Raised& raised) {
-      throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
-                       ": cannot write the snapshot: " + raised.detail};
+      WriteOutputFile(base + ".txt", ScreenText(Screen()));
+      WriteOutputFile(base + ".png", PictureBytes());
+    } catch (const OutputRefused& refused) {
+      throw UsageError{
+          RefusalLine(options_.script + ":" + std::to_string(step.line) + ": snapshot", refused)};
     }
   }
 

@@ -22,6 +22,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
 #include "platform/console/screen_model.h"
 #include "platform/console/system_clock.h"
@@ -742,7 +743,10 @@ void TerminalDisplay::TakeGpmEvent() {
   if (!any) {
     // A move: with the buttons held as they are.
     const int held = queue_.Latest().buttons;
-    report.code = 32 + ((held & 1) != 0 ? 0 : (held & 4) != 0 ? 1 : (held & 2) != 0 ? 2 : 3);
+    report.code = 32 + ((held & kLeftButton) != 0     ? 0
+                        : (held & kMiddleButton) != 0 ? 1
+                        : (held & kRightButton) != 0  ? 2
+                                                      : 3);
     TakeMouseReport(report);
   }
 }

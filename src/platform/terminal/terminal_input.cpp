@@ -105,11 +105,11 @@ constexpr int kExtraButtons = 128;
 int DriverBit(int button) {
   switch (button) {
     case 0:
-      return 1;
+      return kLeftButton;
     case 1:
-      return 4;
+      return kMiddleButton;
     case 2:
-      return 2;
+      return kRightButton;
     default:
       return 0;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
@@ -83,11 +84,11 @@ std::string OneLine(std::string text) {
 int ButtonBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      return 1;
+      return kLeftButton;
     case SDL_BUTTON_RIGHT:
-      return 2;
+      return kRightButton;
     case SDL_BUTTON_MIDDLE:
-      return 4;
+      return kMiddleButton;
     default:
       return 0;
   }
