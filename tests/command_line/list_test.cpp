@@ -215,7 +215,7 @@ TEST(List, EmptyLargeAndBrokenFiles) {
 // first Save will create it; the listing itself creates nothing.
 TEST(List, NoFileYetListsNothingAndSaysWhereSaveCreatesIt) {
   const std::pair<const char*, const char*> outputs[] = {
-      {"--list", "SET  SCHEDULE  MESSAGE  PATH\n"}, {"--list=json", "[]\n"}};
+      {"--list", "SET  SCHEDULE  NEXT DUE  MESSAGE  PATH\n"}, {"--list=json", "[]\n"}};
   for (const auto& [option, out] : outputs) {
     TempDir dir;
     const RunResult run = RunCommand(dir.path(), PLX_BINARY, {option, "--dir=" + dir.path()});
