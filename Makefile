@@ -11,9 +11,11 @@ RUN_PACKAGES := cmake make g++ pkg-config gzip libncurses-dev libsdl2-dev libpng
 # Those the tests and the measurements need besides: GoogleTest, Google Benchmark, the
 # terminal and desktop the sessions run in, groff for the manual page, strace for what
 # Save asks of the system, ncurses-term for the terminfo entries of the terminals tried
-# (xterm-16color, st-256color), ansible-core for the playbook run on a fleet of hosts.
+# (xterm-16color, st-256color), ansible-core for the playbook run on a fleet of hosts;
+# and the peers the measurements compare with: dialog, whiptail and nano (which a minimal
+# Debian root lacks, whatever their priority).
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev tmux xvfb xdotool groff strace \
-                 ncurses-term ansible-core
+                 ncurses-term ansible-core dialog whiptail nano
 PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 # `make package`: CPack's DEB generator takes the dependencies from dpkg-shlibdeps, and
 # finds the programs to ask about with file; lintian checks the two packages.

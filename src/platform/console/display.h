@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/console/for_modules.h"
+
 namespace plx {
 
 // The pointing device as the driver reports it: buttons (bit 0 left, 1 right, 2 middle)
@@ -65,6 +67,6 @@ bool HaveDisplay();
 // The file the program edits, as a window's title names it. The main program says where
 // it lies; it is asked for when a window opens. Empty while nobody has said.
 void NameEditedFile(std::string (*editedFile)());
-std::string EditedFile();
+PLX_FOR_MODULES std::string EditedFile();
 
 }  // namespace plx

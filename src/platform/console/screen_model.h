@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/console/for_modules.h"
+
 namespace plx {
 
 inline constexpr int kSurfaceWidth = 640;
@@ -79,20 +81,21 @@ struct ScreenModel {
 };
 
 // The program's one screen.
-ScreenModel& Screen();
+PLX_FOR_MODULES ScreenModel& Screen();
 
 // Back to the state at program start (text screen blank, light grey on black).
 void ResetScreen();
 
 // The 8x14 glyph of a code-page-437 character: 14 rows, bit 7 the leftmost pixel.
-const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character);
+PLX_FOR_MODULES const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character);
 
 // The RGB colour a pixel of the surface shows as (colour 0 as the current background).
 std::uint32_t PixelColour(const ScreenModel& screen, int x, int y);
 
 // The whole picture as a person sees it, 640x350 RGB: the surface in graphics mode,
 // the text screen drawn with the same glyphs otherwise.
-void RenderPicture(const ScreenModel& screen,
-                   std::array<std::array<std::uint32_t, kSurfaceWidth>, kSurfaceHeight>& out);
+PLX_FOR_MODULES void RenderPicture(
+    const ScreenModel& screen,
+    std::array<std::array<std::uint32_t, kSurfaceWidth>, kSurfaceHeight>& out);
 
 }  // namespace plx
