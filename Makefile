@@ -22,6 +22,10 @@ PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 PACKAGE_PACKAGES := dpkg-dev file lintian
 # CI alone (.ci/run): mmdebstrap builds the fresh Debian root that `make test` runs in.
 CI_PACKAGES := mmdebstrap
+# `make deps-try`, for trying the editor by hand as people run it and for the README's
+# screenshots: the terminal emulators (under Xvfb), xwd to take a window's picture and
+# netpbm to turn it into PNG. No build and no test needs them.
+TRY_PACKAGES := xterm rxvt-unicode stterm mlterm x11-apps netpbm
 
 # `make fuzz` also needs clang, its libFuzzer and sanitizer runtimes, and llvm-symbolizer
 # for readable reports.
@@ -32,7 +36,7 @@ FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
 PACKAGE_BUILD ?= build-package
 
-.PHONY: deps deps-run deps-fuzz deps-package deps-ci build build-run run test sanitize fuzz \
+.PHONY: deps deps-run deps-fuzz deps-package deps-ci deps-try build build-run run test sanitize fuzz \
         bench package clean
 
 # Installs those of the Debian packages $(1) that are missing: as root with apt-get itself,
@@ -64,6 +68,9 @@ deps-package: deps-run
 
 deps-ci:
 	@$(call install-packages,$(CI_PACKAGES))
+
+deps-try: deps
+	@$(call install-packages,$(TRY_PACKAGES))
 
 # The program alone, without the tests and the measurements.
 build-run: deps-run
