@@ -76,6 +76,7 @@ constexpr DisplayEntry kTable[] = {
      "never by itself",
      nullptr,
      nullptr,
+     nullptr,
      MakeListDisplay,
      {}},
 };

@@ -25,7 +25,7 @@ struct PlatformOptions {
   // The options of a display's own (the window's --scale and --aspect), by name, as given:
   // the table of displays checks them, the display reads them.
   std::map<std::string, std::string> displayOptions;
-  std::string directory;  // --dir: the program's directory instead of the program file's
+  std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
   std::string list;       // --list: "table" or "json"; empty: edit

@@ -35,6 +35,14 @@ bool TerminalCanServe(const DisplayEntry&) {
   return InTerminal();
 }
 
+// The package that brings the window's module, where the build is that of the Debian
+// packages.
+#ifdef PLX_WINDOW_PACKAGE
+constexpr const char* kWindowPackage = PLX_WINDOW_PACKAGE;
+#else
+constexpr const char* kWindowPackage = nullptr;
+#endif
+
 constexpr DisplayEntry kDisplays[] = {
     {"terminal",
      "the terminal it was started in, when stdin and stdout are terminals",
@@ -42,11 +50,14 @@ constexpr DisplayEntry kDisplays[] = {
      TerminalCanServe,
      "plx_cfg-terminal.so",
      nullptr,
+     nullptr,
      {}},
     {"window", "a desktop window with the exact pixels, when a desktop is there",
-     "no window can be opened", ModuleCanServe, "plx_cfg-window.so", nullptr, kWindowOptions},
+     "no window can be opened", ModuleCanServe, "plx_cfg-window.so", kWindowPackage, nullptr,
+     kWindowOptions},
     {"headless",
      "input from --script, the screen into files; never chosen by itself",
+     nullptr,
      nullptr,
      nullptr,
      nullptr,

@@ -1,6 +1,9 @@
 // The choice among the displays of the table, and their making.
 #include "platform/frame/displays.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/console/failure.h"
 #include "platform/frame/display_module.h"
 
@@ -11,6 +14,16 @@ namespace {
 const DisplayModule& LoadedOrUsageError(const DisplayEntry& entry) {
   std::string reason;
   const DisplayModule* module = LoadDisplayModule(entry.module, reason);
+  // The reason names the module's own path when the file is not there (a library it needs
+  // that is missing names that library): where the module has a package of its own, that
+  // package is not installed.
+  const std::string notThere = std::string("/") + entry.module + ": " + std::strerror(ENOENT);
+  if (module == nullptr && entry.package != nullptr &&
+      reason.find(notThere) != std::string::npos) {
+    throw UsageError{std::string("plx_cfg: the ") + entry.name + " display is in the package " +
+                     entry.package + ", which is not installed (as root: apt-get install " +
+                     entry.package + ")"};
+  }
   if (module == nullptr) {
     throw UsageError{std::string("plx_cfg: the ") + entry.name +
                      " display cannot be used: " + reason};

@@ -35,6 +35,9 @@ struct DisplayEntry {
   // The module beside the program that holds it (plx_cfg-NAME.so), loaded only when it
   // is chosen or asked whether it can serve; nullptr: built into the program.
   const char* module;
+  // The Debian package that brings the module, where it has one of its own: a module not
+  // there is that package not installed. nullptr: none.
+  const char* package;
   // How a display built into the program is made; a module's display is made by its
   // module. Throws UsageError (one line) when it cannot serve after all.
   std::unique_ptr<Display> (*make)(const PlatformOptions& options);
