@@ -96,6 +96,10 @@ void CommandHandler(const Int16& code) {
       return;
     case kFileNotFound:
       WriteText("Configuration file not found, creating new one.", true);
+      // Where it will be: on an installed system that is not beside the program.
+      WriteText(std::string(kConfigurationFile) + " will be created in " + ProgramDirectory() +
+                    " by Save.",
+                true);
       Pause(3);
       configFound = 0;
       setCount = 1;

@@ -10,6 +10,7 @@
 #include "control/reports.h"
 #include "platform/console/calendar.h"
 #include "platform/console/code_page.h"
+#include "platform/console/failure.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"
 #include "store/program_values.h"
@@ -157,7 +158,15 @@ void SayOnlyTheFirstHundred() {
 }
 
 int ListConfiguration(const bool& json) {
-  ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  try {
+    ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  } catch (const Raised& raised) {
+    // A fresh install: no set yet, and the editor starts with an empty one.
+    if (raised.code != kFileNotFound) throw;
+    std::fprintf(stderr, "plx_cfg: no plx.cfg yet; the editor's first Save creates %s\n",
+                 Escaped(ConfigurationPath()).c_str());
+    setCount = 0;
+  }
   std::vector<std::pair<int, ParameterSet>> sets;
   for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
   if (json) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ TEST(List, EmptyLargeAndBrokenFiles) {
   TempDir dir;
   EXPECT_EQ(List(dir, "", "--list=json").out, "[]\n");
   EXPECT_EQ(List(dir, Records(101), "--list").out.substr(0, 6), "SET  S");
+}
+
+// A fresh install has no plx.cfg yet: nothing to list, and a line saying where the editor's
+// first Save will create it; the listing itself creates nothing.
+TEST(List, NoFileYetListsNothingAndSaysWhereSaveCreatesIt) {
+  const std::pair<const char*, const char*> outputs[] = {
+      {"--list", "SET  SCHEDULE  NEXT DUE  MESSAGE  PATH\n"}, {"--list=json", "[]\n"}};
+  for (const auto& [option, out] : outputs) {
+    TempDir dir;
+    const RunResult run = RunCommand(dir.path(), PLX_BINARY, {option, "--dir=" + dir.path()});
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.out, out) << option;
+    EXPECT_EQ(run.err, "plx_cfg: no plx.cfg yet; the editor's first Save creates " + dir.path() +
+                           "/plx.cfg\n")
+        << option;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << option;
+  }
 }
 
 }  // namespace

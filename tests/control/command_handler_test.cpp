@@ -125,7 +125,11 @@ TEST(CommandHandler, MissingFileAnnouncesANewOneAndStartsWithOneZeroedSet) {
   ASSERT_EQ(watcher.shown.size(), 25u);
   EXPECT_EQ(watcher.shown[1],
             "Configuration file not found, creating new one." + std::string(33, ' '));
-  EXPECT_EQ(CursorRow(), 3);
+  // And where: an installed editor keeps plx.cfg in a directory of its own.
+  const std::string where = "plx.cfg will be created in " + ProgramDirectory() + " by Save.";
+  ASSERT_LE(where.size(), 80u);
+  EXPECT_EQ(watcher.shown[2], where + std::string(80 - where.size(), ' '));
+  EXPECT_EQ(CursorRow(), 4);
   EXPECT_GE(watcher.clock - watcher.startedAt, 3.0);
   EXPECT_LT(watcher.clock - watcher.startedAt, 3.1);
   EXPECT_EQ(configFound, 0);

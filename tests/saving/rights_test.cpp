@@ -230,9 +230,12 @@ TEST(Warnings, NoLockAndNoSaveAreSaidBeforeTheForm) {
   const EditorRun run = RunEditor(setUp);
   const std::string lines =
       "text text 2 1 \"Configuration file not found, creating new one.\"\n"
-      "text text 3 1 \"plx.cfg cannot be saved here (permission denied); edits go to a rescue "
+      "text text 3 1 \"plx.cfg will be created in " +
+      program.path() +
+      " by Save.\"\n"
+      "text text 4 1 \"plx.cfg cannot be saved here (permission denied); edits go to a rescue "
       "file.\"\n"
-      "text text 4 1 \"plx.cfg cannot be locked (file not found); another editor may save over "
+      "text text 5 1 \"plx.cfg cannot be locked (file not found); another editor may save over "
       "it.\"\n"
       "clear text\n";
   EXPECT_TRUE(Has(run.trace, lines)) << run.trace;

@@ -284,9 +284,11 @@ TEST_F(WindowBinaryTest, KeyboardWalkShowsTheHeadlessPicture) {
 }
 
 TEST_F(WindowBinaryTest, TextScreenMessagesShownBeforeTheForm) {
-  // Without plx.cfg the not-found notice stays 3 seconds on the text screen.
+  // Without plx.cfg the not-found notice, with where Save puts the new one, stays 3 seconds
+  // on the text screen.
   Start({}, nullptr);
-  ExpectWindowShows(TextScreen({"Configuration file not found, creating new one."}),
+  ExpectWindowShows(TextScreen({"Configuration file not found, creating new one.",
+                                "plx.cfg will be created in " + dir_.path() + " by Save."}),
                     "the not-found notice");
   MovePointer(kRestX, kRestY);
   ExpectWindowShows(WithArrow(HeadlessPicture({}, {}, nullptr), kRestX, kRestY), "the empty form");

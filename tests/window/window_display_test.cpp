@@ -144,7 +144,7 @@ class WindowDisplayTest : public ::testing::Test {
   bool PollUntil(int buttons, int x, int y, PointerState& last) {
     const auto deadline = Clock::now() + kWindowTimeout;
     while (Clock::now() < deadline) {
-      last = CurrentDisplay().PollPointer();
+      last = PollMouse();
       if (last.buttons == buttons && last.x == x && last.y == y) return true;
     }
     return false;
@@ -219,7 +219,7 @@ TEST_F(WindowDisplayTest, ResizedWindowKeepsAWholeScaleCentredOnBlack) {
   WindowImage shown;
   bool same = false;
   while (!same && Clock::now() < deadline) {
-    CurrentDisplay().PollPointer();
+    PollMouse();
     same = client_.Capture(window_, 1280, 900, shown) && shown.pixels == expected.pixels;
   }
   EXPECT_TRUE(same) << DescribeDifference(expected, shown);
@@ -329,7 +329,7 @@ TEST_F(WindowDisplayTest, QuickClickSeenByTheNextPolls) {
   bool pressed = false;
   const auto deadline = Clock::now() + kWindowTimeout;
   while (Clock::now() < deadline) {
-    pointer = CurrentDisplay().PollPointer();
+    pointer = PollMouse();
     if (pointer.buttons == 1) pressed = true;
     if (pointer.x == 65) break;
   }
@@ -346,7 +346,7 @@ TEST_F(WindowDisplayTest, KeysArriveAsTheCharactersReadKeyGives) {
   const int expected[] = {13,  9,   8, 27, 0,   0,   0, 0,   0, 'a',
                           'B', ' ', 3, 13, '7', '#', 0, 'y', 0, 'z'};
   Watchdog watchdog;
-  for (const int key : expected) EXPECT_EQ(CurrentDisplay().ReadKey(), key);
+  for (const int key : expected) EXPECT_EQ(ReadQueuedKey(), key);
 }
 
 // Keys typed during a timed wait are kept for the keyboard, as in the PC's 15-key buffer.
@@ -355,12 +355,12 @@ TEST_F(WindowDisplayTest, KeysTypedDuringATimedWaitFillA15KeyBuffer) {
   Xdo({"windowfocus", "--sync", Id()});
   Xdo({"type", "abcdefghijklmnopqrst"});
   for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
-    CurrentDisplay().WaitBriefly();
+    WaitBriefly();
   }
   Xdo({"type", "Z"});
   Watchdog watchdog;
   std::string read;
-  for (int i = 0; i < 16; ++i) read += static_cast<char>(CurrentDisplay().ReadKey());
+  for (int i = 0; i < 16; ++i) read += static_cast<char>(ReadQueuedKey());
   EXPECT_EQ(read, "abcdefghijklmnoZ");
 }
 
@@ -375,7 +375,7 @@ TEST_F(WindowDisplayTest, KeysTypedWhileThePointerIsPolledAreDropped) {
   ASSERT_TRUE(PollUntil(0, 10, 10, pointer));
   Xdo({"type", "Z"});
   Watchdog watchdog;
-  EXPECT_EQ(CurrentDisplay().ReadKey(), 'Z');
+  EXPECT_EQ(ReadQueuedKey(), 'Z');
 }
 
 // An editor runs with the pointer hidden; clicks made meanwhile are not replayed when it
@@ -396,7 +396,7 @@ TEST_F(WindowDisplayTest, ClicksWhileThePointerIsHiddenAreNotReplayed) {
   bool pressSeen = false;
   const auto deadline = Clock::now() + kWindowTimeout;
   while (Clock::now() < deadline) {
-    pointer = CurrentDisplay().PollPointer();
+    pointer = PollMouse();
     if (pointer.buttons != 0) pressSeen = true;
     if (pointer.x == 50 && pointer.y == 50) break;
   }
@@ -413,9 +413,9 @@ TEST_F(WindowDisplayTest, ClosingTheWindowEndsEveryWaitWithStatus130) {
     int status = -1;
     try {
       for (;;) {
-        if (wait == Wait::kReadKey) CurrentDisplay().ReadKey();
-        if (wait == Wait::kPollPointer) CurrentDisplay().PollPointer();
-        if (wait == Wait::kWaitBriefly) CurrentDisplay().WaitBriefly();
+        if (wait == Wait::kReadKey) ReadQueuedKey();
+        if (wait == Wait::kPollPointer) PollMouse();
+        if (wait == Wait::kWaitBriefly) WaitBriefly();
       }
     } catch (const ProgramEnd& end) {
       status = end.status;

@@ -225,10 +225,7 @@ void ShowSetPosition(const Int16& set, const Int16& count) {
 }
 
 Int16 ReadKey() {
-  Display& display = CurrentDisplay();
-  // Whatever was drawn before the wait must be in front of the person who answers it.
-  display.Present();
-  return display.ReadKey();
+  return ReadQueuedKey();
 }
 
 }  // namespace plx

@@ -26,7 +26,7 @@ double SecondsSinceMidnight() {
 }
 
 void WaitBriefly() {
-  CurrentDisplay().WaitBriefly();
+  AwaitInput(Awaiting::kTime, kWaitStepMs);
 }
 
 std::string CurrentDate() {

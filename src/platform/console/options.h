@@ -23,7 +23,7 @@ struct PlatformOptions {
   bool noMouseDriver = false;
   int scale = 0;          // window: integer scale, 0 = the largest that fits
   std::string aspect;     // window: "" or "crt"
-  std::string directory;  // --dir: the program's directory instead of the program file's
+  std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
   std::string list;       // --list: "table" or "json"; empty: edit

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/console/failure.h"
 #include "platform/frame/display_module.h"
 #include "platform/headless/headless_display.h"
@@ -20,9 +23,26 @@ bool InTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-const DisplayModule& LoadedOrUsageError(const char* file, const char* display) {
+// The package that brings the window's module, where the build is that of the Debian
+// packages; there a module that is not there is a package not installed.
+#ifdef PLX_WINDOW_PACKAGE
+constexpr const char* kWindowPackage = PLX_WINDOW_PACKAGE;
+#else
+constexpr const char* kWindowPackage = nullptr;
+#endif
+
+const DisplayModule& LoadedOrUsageError(const char* file, const char* display,
+                                        const char* package = nullptr) {
   std::string reason;
   const DisplayModule* module = LoadDisplayModule(file, reason);
+  // The reason names the module's own path when the file is not there (a library it needs
+  // that is missing names that library).
+  const std::string notThere = std::string("/") + file + ": " + std::strerror(ENOENT);
+  if (module == nullptr && package != nullptr && reason.find(notThere) != std::string::npos) {
+    throw UsageError{std::string("plx_cfg: the ") + display + " display is in the package " +
+                     package + ", which is not installed (as root: apt-get install " + package +
+                     ")"};
+  }
   if (module == nullptr) {
     throw UsageError{std::string("plx_cfg: the ") + display + " display cannot be used: " + reason};
   }
@@ -81,7 +101,7 @@ std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options) {
 }
 
 std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
-  return LoadedOrUsageError(kWindowModule, "window").make(options);
+  return LoadedOrUsageError(kWindowModule, "window", kWindowPackage).make(options);
 }
 
 bool WindowDisplayAvailable() {

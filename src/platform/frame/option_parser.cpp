@@ -19,6 +19,10 @@ namespace plx {
 
 namespace {
 
+// Where plx.cfg is kept when --dir is not given, as the build sets it (PLX_CFG_DIR: the Debian
+// package's /etc/plx_cfg); empty: the program's own directory.
+constexpr const char* kBuiltInDirectory = PLX_CFG_DIR;
+
 [[noreturn]] void Usage(const std::string& message) {
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
 }
@@ -196,6 +200,7 @@ const Option kOptions[] = {
 PlatformOptions ParseOptions(int argc, char** argv) {
   PlatformOptions options;
   options.startDirectory = StartDirectory();
+  options.directory = kBuiltInDirectory;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.rfind("--", 0) != 0) {
@@ -252,7 +257,10 @@ std::string UsageText() {
   std::string text =
       "Usage: plx_cfg [OPTION]... [/M]\n"
       "A full-screen editor for plx.cfg, the configuration of a program scheduler.\n"
-      "plx.cfg is read from and saved to the directory that holds plx_cfg (or --dir).\n"
+      "plx.cfg is read from and saved to " +
+      std::string(*kBuiltInDirectory != '\0' ? kBuiltInDirectory
+                                             : "the directory that holds plx_cfg") +
+      " (or --dir).\n"
       "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
       "Options:\n";
   for (const Option& option : kOptions) {

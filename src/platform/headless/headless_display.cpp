@@ -1,6 +1,7 @@
-// The headless display. The script is a list of steps used strictly in order:
+// The headless display. The script is a list of steps used strictly in order, pushed
+// into the input queue as they are asked for:
 //  - a key read runs every mouse step, wait and snapshot before the next key step, then
-//    takes that key;
+//    pushes that key;
 //  - a pointer poll takes the next step only when it is a mouse step, starts a wait when
 //    it is a wait (nothing changes until the wait is over), and treats a key step as the
 //    program's mistake unless a button is held (an editor opened by a press reads keys
@@ -46,70 +47,19 @@ class HeadlessDisplay : public Display {
         steps_(ReadScript(options.script)),
         clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {}
 
-  int ReadKey() override {
-    // A key read waits out a wait that a poll began.
-    if (waitEnds_ >= 0) elapsed_ = std::max(elapsed_, waitEnds_);
-    waitEnds_ = -1;
-    for (;;) {
-      const Step& step = Next();
-      ++next_;
-      switch (step.kind) {
-        case Step::Kind::kKey:
-          idlePolls_ = 0;
-          return step.key;
-        case Step::Kind::kWait:
-          elapsed_ += step.milliseconds;
-          break;
-        case Step::Kind::kSnapshot:
-          Snapshot(step);
-          break;
-        default:
-          Apply(step);
-          break;
-      }
-    }
-  }
+  // Always: --no-mouse-driver is the driver's to apply.
+  bool PointerPresent() override { return true; }
 
-  bool PointerPresent() override { return !options_.noMouseDriver; }
-
-  PointerState PollPointer() override {
-    ++elapsed_;
-    if (waitEnds_ >= 0) {
-      if (elapsed_ < waitEnds_) return pointer_;
-      waitEnds_ = -1;
-    }
-    for (;;) {
-      const Step& step = Next();
-      switch (step.kind) {
-        case Step::Kind::kSnapshot:
-          ++next_;
-          Snapshot(step);
-          continue;
-        case Step::Kind::kWait:
-          ++next_;
-          if (step.milliseconds == 0) continue;
-          waitEnds_ = elapsed_ + step.milliseconds;
-          return pointer_;
-        case Step::Kind::kKey:
-          if (pointer_.buttons == 0 || ++idlePolls_ > kMostIdlePolls) {
-            throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
-                             ": the script typed a key where nothing reads the keyboard"};
-          }
-          return pointer_;
-        default:
-          ++next_;
-          Apply(step);
-          return pointer_;
-      }
-    }
+  // No real time passes: a timed wait's step, and the pointer shown again, take nothing.
+  void Gather(Awaiting awaiting, int) override {
+    if (awaiting == Awaiting::kKey) TakeUpToKey();
+    if (awaiting == Awaiting::kPointer) TakeForPoll();
   }
 
   double SecondsSinceMidnight() override {
     ++elapsed_;
     return static_cast<double>((clockStart_ + elapsed_) % kMillisecondsPerDay) / 1000.0;
   }
-
-  void WaitBriefly() override {}
 
   std::string CurrentDate() override { return SystemDate(); }
 
@@ -131,26 +81,96 @@ class HeadlessDisplay : public Display {
   }
 
  private:
+  // A key read: every mouse step, wait and snapshot up to the next key, then that key.
+  void TakeUpToKey() {
+    // A key read waits out a wait that a poll began.
+    if (waitEnds_ >= 0) elapsed_ = std::max(elapsed_, waitEnds_);
+    waitEnds_ = -1;
+    for (;;) {
+      const Step& step = Next();
+      ++next_;
+      switch (step.kind) {
+        case Step::Kind::kKey:
+          idlePolls_ = 0;
+          Input().PushKey(step.key);
+          return;
+        case Step::Kind::kWait:
+          elapsed_ += step.milliseconds;
+          break;
+        case Step::Kind::kSnapshot:
+          Snapshot(step);
+          break;
+        default:
+          Apply(step, false);
+          break;
+      }
+    }
+  }
+
+  // A poll: one millisecond, and at most one mouse step; a wait holds everything as it is
+  // for its length.
+  void TakeForPoll() {
+    ++elapsed_;
+    if (waitEnds_ >= 0) {
+      if (elapsed_ < waitEnds_) return;
+      waitEnds_ = -1;
+    }
+    for (;;) {
+      const Step& step = Next();
+      switch (step.kind) {
+        case Step::Kind::kSnapshot:
+          ++next_;
+          Snapshot(step);
+          continue;
+        case Step::Kind::kWait:
+          ++next_;
+          if (step.milliseconds == 0) continue;
+          waitEnds_ = elapsed_ + step.milliseconds;
+          return;
+        case Step::Kind::kKey:
+          // An editor opened by a press reads keys while the button is still down.
+          if (Input().Latest().buttons == 0 || ++idlePolls_ > kMostIdlePolls) {
+            throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
+                             ": the script typed a key where nothing reads the keyboard"};
+          }
+          return;
+        default:
+          ++next_;
+          Apply(step, true);
+          return;
+      }
+    }
+  }
+
   const Step& Next() {
     if (next_ >= steps_.size()) throw ProgramEnd{kExitScriptUsedUp};
     return steps_[next_];
   }
 
-  void Apply(const Step& step) {
+  // A poll's step is a change for that poll; the steps a key read runs only move the
+  // pointer and its buttons to where the next poll finds them.
+  void Apply(const Step& step, bool forPoll) {
     idlePolls_ = 0;
+    InputQueue& input = Input();
+    PointerState pointer = input.Latest();
     switch (step.kind) {
       case Step::Kind::kPress:
-        pointer_ = PointerState{step.buttons, step.x, step.y};
+        pointer = PointerState{step.buttons, step.x, step.y};
         break;
       case Step::Kind::kRelease:
-        pointer_.buttons = 0;
+        pointer.buttons = 0;
         break;
       case Step::Kind::kMove:
-        pointer_.x = step.x;
-        pointer_.y = step.y;
+        pointer.x = step.x;
+        pointer.y = step.y;
         break;
       default:
-        break;
+        return;
+    }
+    if (forPoll) {
+      input.PushPointer(pointer);
+    } else {
+      input.ResetPointer(pointer);
     }
   }
 
@@ -171,7 +191,6 @@ class HeadlessDisplay : public Display {
   PlatformOptions options_;
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  PointerState pointer_;
   std::int64_t clockStart_;
   std::int64_t elapsed_ = 0;
   std::int64_t waitEnds_ = -1;  // while a wait a poll began lasts: when it is over

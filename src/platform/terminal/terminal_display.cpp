@@ -53,13 +53,6 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // Esc alone is taken as Esc after this long without the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
-// A poll of the pointer that finds nothing new while a button is held waits this long for
-// input, so that the held button's repeats keep their pace; with no button held it sleeps
-// until input, a resize or a signal comes. (gpm's events come on a socket ncurses keeps to
-// itself: with gpm's mouse the poll always waits this long at most.)
-constexpr int kHeldPollWaitMs = 10;
-// One step of a timed wait.
-constexpr int kWaitStepMs = 10;
 // How long the rest of a report may take to arrive after its first bytes.
 constexpr int kReportRestMs = 50;
 // How long a terminal known to answer mode requests is given to do so.
@@ -118,12 +111,10 @@ class TerminalDisplay : public Display {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  int ReadKey() override;
   bool PointerPresent() override;
-  PointerState PollPointer() override;
-  void PointerVisibility(bool shown) override;
+  void Gather(Awaiting awaiting, int timeoutMs) override;
+  void KeysIgnored() override;
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
-  void WaitBriefly() override;
   std::string CurrentDate() override { return SystemDate(); }
   void Present() override;
   void Close(int status) override;
@@ -162,7 +153,6 @@ class TerminalDisplay : public Display {
   std::string ReadReportRest(bool (*done)(int), std::size_t longest);
   void TakeMouseReport(MouseReport report);
   void TakeGpmEvent();
-  void NoteIgnoredKeys(bool ignored);
   void HandleSignals();
   void Resize();
   void Suspend();
@@ -195,7 +185,6 @@ class TerminalDisplay : public Display {
   std::chrono::steady_clock::time_point firstIgnoredAt_;
   bool pixelReports_ = false;
   terminal::PointerGeometry geometry_;
-  terminal::InputQueue queue_;
   terminal::KeyDecoder decoder_;
 };
 
@@ -312,9 +301,6 @@ bool TerminalDisplay::PointerPresent() {
 void TerminalDisplay::DecideMouse() {
   mouseDecided_ = true;
   pointerPresent_ = false;
-  if (options_.noMouseDriver) {
-    return;
-  }
   if (traits_.linuxConsole) {
     pointerPresent_ = MouseFromGpm();
     return;
@@ -425,9 +411,9 @@ void TerminalDisplay::LeaveView() {
     text_.Restart();
   }
   // Presses and releases in the view have no meaning on the text screen.
-  PointerState released = queue_.Latest();
+  PointerState released = Input().Latest();
   released.buttons = 0;
-  queue_.ResetPointer(released);
+  Input().ResetPointer(released);
 }
 
 void TerminalDisplay::DrawView() {
@@ -550,34 +536,23 @@ void TerminalDisplay::Close(int status) {
 
 // --- input ------------------------------------------------------------------------------
 
-int TerminalDisplay::ReadKey() {
-  while (!queue_.HasKey()) {
-    Present();
-    Pump(-1);
+void TerminalDisplay::Gather(Awaiting awaiting, int timeoutMs) {
+  if (awaiting == Awaiting::kKey) {
+    keysIgnored_ = false;
   }
-  keysIgnored_ = false;
-  return queue_.TakeKey();
-}
-
-PointerState TerminalDisplay::PollPointer() {
-  Present();
-  if (!queue_.HasPointerChange() && !Pump(0)) {
-    // Nothing can change until input comes, unless a button is held (its repeats need the
-    // loop to come round) or gpm's events, which this wait cannot see, are the pointer.
-    const bool untilInput = queue_.Latest().buttons == 0 && xtermReports_;
-    Pump(untilInput ? -1 : kHeldPollWaitMs);
+  // gpm's events come on a socket ncurses keeps to itself, which this wait cannot see:
+  // with gpm's mouse a poll waits a held button's step at most.
+  if (awaiting == Awaiting::kPointer && !xtermReports_ && timeoutMs == kUntilInput) {
+    timeoutMs = kHeldPollWaitMs;
   }
-  const bool keysWaited = queue_.HasKey();
-  const PointerState pointer = queue_.TakePointer();
-  NoteIgnoredKeys(keysWaited && !queue_.HasKey());
-  return pointer;
+  Pump(timeoutMs);
 }
 
 // Keys that come while the pointer is polled are ignored: the mouse loop reads none.
 // Where the terminal could not say whether it reports the mouse, a person may be pressing
 // keys because it does not.
-void TerminalDisplay::NoteIgnoredKeys(bool ignored) {
-  if (!ignored || !mouseUncertain_ || hintShown_ || !viewShown_) {
+void TerminalDisplay::KeysIgnored() {
+  if (!mouseUncertain_ || hintShown_ || !viewShown_) {
     return;
   }
   const auto now = std::chrono::steady_clock::now();
@@ -588,19 +563,6 @@ void TerminalDisplay::NoteIgnoredKeys(bool ignored) {
     hintShown_ = true;
     redraw_ = true;
   }
-}
-
-void TerminalDisplay::PointerVisibility(bool shown) {
-  if (shown) {
-    // What is already here came while the pointer was hidden, too.
-    Pump(0);
-    queue_.ForgetPointerChanges();
-  }
-}
-
-void TerminalDisplay::WaitBriefly() {
-  Present();
-  Pump(kWaitStepMs);
 }
 
 // Takes what has come; with nothing there, waits up to timeoutMs (-1: until something
@@ -618,7 +580,8 @@ bool TerminalDisplay::Pump(int timeoutMs) {
   HandleSignals();
   if ((wait[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     // The terminal is gone without a hang-up signal reaching us: end as if it had.
-    throw ProgramEnd{kExitSignalBase + SIGHUP};
+    Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitSignalBase + SIGHUP});
+    return false;
   }
   return ReadAvailable();
 }
@@ -712,7 +675,7 @@ void TerminalDisplay::QueueKeys(const std::vector<int>& keys) {
     return;
   }
   for (const int key : keys) {
-    queue_.AddKey(key);
+    Input().PushKey(key);
   }
 }
 
@@ -742,7 +705,7 @@ void TerminalDisplay::TakeGpmEvent() {
   }
   if (!any) {
     // A move: with the buttons held as they are.
-    const int held = queue_.Latest().buttons;
+    const int held = Input().Latest().buttons;
     report.code = 32 + ((held & kLeftButton) != 0     ? 0
                         : (held & kMiddleButton) != 0 ? 1
                         : (held & kRightButton) != 0  ? 2
@@ -774,14 +737,14 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
     // A press beside the form would land on whatever is at its edge.
     return;
   }
-  PointerState next = terminal::ApplyMouseReport(queue_.Latest(), report, geometry_);
+  PointerState next = terminal::ApplyMouseReport(Input().Latest(), report, geometry_);
   if (TooSmall()) {
     // Nothing of the form is where the pointer is: it counts as released.
     next.buttons = 0;
-    queue_.ResetPointer(next);
+    Input().ResetPointer(next);
     return;
   }
-  queue_.AddPointer(next);
+  Input().PushPointer(next);
 }
 
 void TerminalDisplay::HandleSignals() {
@@ -789,6 +752,7 @@ void TerminalDisplay::HandleSignals() {
     switch (signal) {
       case SIGWINCH:
         Resize();
+        Input().Push({InputEvent::Kind::kResize});
         break;
       case SIGTSTP:
         Suspend();
@@ -798,7 +762,8 @@ void TerminalDisplay::HandleSignals() {
         break;
       default:
         // Interrupted, terminated, hung up or quit: end without saving.
-        throw ProgramEnd{kExitSignalBase + signal};
+        Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitSignalBase + signal});
+        break;
     }
   }
 }
@@ -832,10 +797,6 @@ void TerminalDisplay::Suspend() {
   Resize();
   terminal::SetEmergencyRestore(RestoreBytes(false));
   // The next Present brings the view back, drawn whole.
-}
-
-bool InTerminal() {
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 std::unique_ptr<Display> MakeTerminal(const PlatformOptions& options) {
