@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame/display_module.h"
 #include "support/run_binary.h"
 
 namespace plx {
@@ -42,7 +43,7 @@ std::string CopyOfTheProgram(const TempDir& dir) {
 struct Damage {
   const char* name;
   std::function<void(const std::string& module)> place;
-  const char* said;  // in the one line, after the module's path
+  std::string said;  // in the one line, after the module's path
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -73,9 +74,11 @@ const Damage kDamages[] = {
     {"CutInsideItsCode", CutTo([](std::uintmax_t size) { return size / 16; }), ": cut short ("},
     {"CutByOneByte", CutTo([](std::uintmax_t size) { return size - 1; }), ": cut short ("},
     {"AnotherInterfaceVersion", CopyOf(Fixture("other_interface")),
-     " was built for another version of plx_cfg (its: interface 2, "},
+     " was built for another version of plx_cfg (its: interface " +
+         std::to_string(kDisplayModuleInterface + 1) + ", "},
     {"OtherOptions", CopyOf(Fixture("other_options")),
-     " was built for another version of plx_cfg (its: interface 1, "},
+     " was built for another version of plx_cfg (its: interface " +
+         std::to_string(kDisplayModuleInterface) + ", "},
     {"AnEntryWithoutAStamp", CopyOf(Fixture("old_entry")),
      " was built for another version of plx_cfg (an entry of 16 bytes; this program's: "},
     {"NoEntry", CopyOf(Fixture("no_entry")),

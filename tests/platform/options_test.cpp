@@ -40,8 +40,9 @@ TEST(Options, PlatformOptionsAreTakenAndTheRestIsTheCommandLine) {
   EXPECT_DOUBLE_EQ(o.clockStart, 86399.5);
   EXPECT_EQ(o.date, "02-29-2028");
   EXPECT_TRUE(o.noMouseDriver);
-  EXPECT_EQ(o.scale, 3);
-  EXPECT_EQ(o.aspect, "crt");
+  // The window's own options, checked by its entry of the table, kept for the window.
+  EXPECT_EQ(o.displayOptions.at("--scale"), "3");
+  EXPECT_EQ(o.displayOptions.at("--aspect"), "crt");
   EXPECT_FALSE(o.help);
   EXPECT_EQ(o.startDirectory.front(), '/');
 }
@@ -79,6 +80,7 @@ TEST(Options, MistakesAreRefusedNamingTheOption) {
       {{"--scale=0"}, "--scale takes"},
       {{"--scale=17"}, "--scale takes"},
       {{"--aspect=wide"}, "--aspect takes"},
+      {{"--scale"}, "--scale needs a value: --scale=N"},
       {{"--dir"}, "--dir needs a value"},
       {{"--dir=/no/such/directory"}, "--dir: /no/such/directory: No such file or directory"},
       {{"--dir=/proc/self/exe"}, "--dir: /proc/self/exe is not a directory"},

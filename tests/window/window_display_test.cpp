@@ -19,6 +19,7 @@
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
+#include "platform/frame/displays.h"
 #include "platform/frame/start.h"
 #include "platform/window/pointer_arrow.h"
 #include "screen/console_screen.h"
@@ -102,6 +103,11 @@ void DrawSampleSurface() {
   WriteText("Save");
 }
 
+// The window's entry of the table of displays.
+const DisplayEntry& Window() {
+  return *FindDisplay("window");
+}
+
 class WindowDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,10 +130,10 @@ class WindowDisplayTest : public ::testing::Test {
     NameEditedFile(ConfigurationPath);  // as the program's main does
     PlatformOptions options;
     options.display = "window";
-    options.scale = scale;
-    options.aspect = aspect;
+    options.displayOptions["--scale"] = std::to_string(scale);
+    if (!aspect.empty()) options.displayOptions["--aspect"] = aspect;
     SetOptions(options);
-    UseDisplay(MakeWindowDisplay(options));
+    UseDisplay(MakeDisplay(Window(), options));
     window_ = WaitForWindowOf(x_.name(), getpid());
     ASSERT_NE(window_, 0u) << "the window did not appear";
   }
@@ -237,7 +243,7 @@ TEST_F(WindowDisplayTest, DefaultScaleIsTheLargestThatFitsTheScreen) {
     setenv("DISPLAY", desktop.name().c_str(), 1);
     PlatformOptions options;
     options.display = "window";
-    UseDisplay(MakeWindowDisplay(options));
+    UseDisplay(MakeDisplay(Window(), options));
     const std::uint32_t window = WaitForWindowOf(desktop.name(), getpid());
     ASSERT_NE(window, 0u);
     std::string geometry;
@@ -446,11 +452,11 @@ TEST_F(WindowDisplayTest, WithoutADisplayAOneLineUsageError) {
     } else {
       setenv("DISPLAY", c.display, 1);
     }
-    EXPECT_FALSE(WindowDisplayAvailable()) << (c.display ? c.display : "unset");
+    EXPECT_FALSE(Window().canServe(Window())) << (c.display ? c.display : "unset");
     PlatformOptions options;
     options.display = "window";
     try {
-      MakeWindowDisplay(options);
+      MakeDisplay(Window(), options);
       ADD_FAILURE() << "a window opened without a display";
     } catch (const UsageError& error) {
       EXPECT_EQ(error.message.rfind("plx_cfg: ", 0), 0u) << error.message;
@@ -459,7 +465,7 @@ TEST_F(WindowDisplayTest, WithoutADisplayAOneLineUsageError) {
     }
   }
   setenv("DISPLAY", x_.name().c_str(), 1);
-  EXPECT_TRUE(WindowDisplayAvailable());
+  EXPECT_TRUE(Window().canServe(Window()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the system's CommandLine; everything else does.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,9 @@ struct PlatformOptions {
   double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
   std::string date;           // CurrentDate as mm-dd-yyyy, for every display; empty: today
   bool noMouseDriver = false;
-  int scale = 0;          // window: integer scale, 0 = the largest that fits
-  std::string aspect;     // window: "" or "crt"
+  // The options of a display's own (the window's --scale and --aspect), by name, as given:
+  // the table of displays checks them, the display reads them.
+  std::map<std::string, std::string> displayOptions;
   std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg

@@ -26,7 +26,8 @@ struct DisplayModuleStamp {
   bool operator==(const DisplayModuleStamp&) const = default;
 };
 
-inline constexpr std::uint32_t kDisplayModuleInterface = 1;
+inline constexpr std::uint32_t kDisplayModuleInterface =
+    2;  // 2: displays push into the input queue
 
 struct DisplayModule {
   bool (*canServe)();

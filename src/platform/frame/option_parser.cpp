@@ -131,19 +131,6 @@ const Option kOptions[] = {
      [](Parsing& p) { p.options.pngFile = p.Path(); }},
     {"--trace", "FILE", "every text write, clear, mode change, file event",
      [](Parsing& p) { p.options.traceFile = p.Path(); }},
-    {"--scale", "N", "window: 1 to 16 (default: the largest that fits)",
-     [](Parsing& p) {
-       if (!AllDigits(p.value) || p.value.size() > 2 || std::stoi(p.value) < 1 ||
-           std::stoi(p.value) > 16) {
-         Usage("--scale takes a whole number from 1 to 16, not '" + p.value + "'");
-       }
-       p.options.scale = std::stoi(p.value);
-     }},
-    {"--aspect", "crt", "window: the 4:3 shape of the old screen",
-     [](Parsing& p) {
-       if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
-       p.options.aspect = p.value;
-     }},
     {"--dir", "DIR", "keep plx.cfg in DIR, not beside the program",
      [](Parsing& p) { p.options.directory = Directory(p); }},
     {"--check", "FILE", "print what Save would change in plx.cfg, or in FILE",
@@ -197,6 +184,29 @@ const Option kOptions[] = {
 
 }  // namespace
 
+namespace {
+
+// An option of one display's own, by the display's entry in the table.
+void TakeDisplayOption(const Parsing& parsing) {
+  const DisplayOption* option = FindDisplayOption(parsing.name);
+  if (option == nullptr) Usage("unknown option " + parsing.name);
+  if (parsing.value.empty()) {
+    Usage(parsing.name + " needs a value: " + parsing.name + "=" + option->value);
+  }
+  const std::string refusal = option->refusal(parsing.value);
+  if (!refusal.empty()) Usage(parsing.name + " " + refusal + ", not '" + parsing.value + "'");
+  parsing.options.displayOptions[parsing.name] = parsing.value;
+}
+
+// One line of the options' help: the option and its value, then the help at column 33.
+std::string HelpLine(std::string left, const std::string& help) {
+  left = "  " + left;
+  left += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
+  return left + help + "\n";
+}
+
+}  // namespace
+
 PlatformOptions ParseOptions(int argc, char** argv) {
   PlatformOptions options;
   options.startDirectory = StartDirectory();
@@ -216,7 +226,10 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     for (const Option& option : kOptions) {
       if (parsing.name == option.name) found = &option;
     }
-    if (found == nullptr) Usage("unknown option " + parsing.name);
+    if (found == nullptr) {
+      TakeDisplayOption(parsing);
+      continue;
+    }
     if (found->value == nullptr && parsing.hasValue) {
       Usage(parsing.name + " takes no value");
     }
@@ -264,15 +277,18 @@ std::string UsageText() {
       "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
       "Options:\n";
   for (const Option& option : kOptions) {
-    std::string left = std::string("  ") + option.name;
+    std::string left = option.name;
     if (option.value != nullptr) {
       left += option.valueOptional ? std::string("[=") + option.value + "]"
                                    : std::string("=") + option.value;
     }
-    text += left;
-    text += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
-    text += option.help;
-    text += '\n';
+    text += HelpLine(left, option.help);
+  }
+  for (const DisplayEntry& display : Displays()) {
+    for (const DisplayOption& option : display.options) {
+      text += HelpLine(std::string(option.name) + "=" + option.value,
+                       std::string(display.name) + ": " + option.help);
+    }
   }
   text += "\nDisplays (without --display: the first of them that can serve here):\n";
   for (const DisplayEntry& display : Displays()) {

@@ -88,7 +88,7 @@ int ButtonBit(Uint8 button) {
 class WindowDisplay : public Display {
  public:
   explicit WindowDisplay(const PlatformOptions& options)
-      : crtAspect_(options.aspect == "crt"), picture_(std::make_unique<Picture>()) {
+      : crtAspect_(WindowOptionsOf(options).crtAspect), picture_(std::make_unique<Picture>()) {
     if (!PrepareSdl()) {
       throw UsageError{
           "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
@@ -108,7 +108,7 @@ class WindowDisplay : public Display {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 
-    int scale = options.scale;
+    int scale = WindowOptionsOf(options).scale;
     if (scale <= 0) {
       SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
