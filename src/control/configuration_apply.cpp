@@ -12,8 +12,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -650,21 +648,22 @@ void Load(const std::string& name) {
 
 bool ReadInput(const std::string& input, std::string& text, Problems& problems) {
   const std::string shown = input == "-" ? "standard input" : input;
-  std::ifstream file;
-  std::istream* in = &std::cin;
+  std::FILE* in = stdin;
   if (input != "-") {
-    file.open(input, std::ios::binary);
-    if (!file) {
+    in = std::fopen(input.c_str(), "rb");
+    if (in == nullptr) {
       problems.push_back("--apply: " + shown + ": " + std::strerror(errno));
       return false;
     }
-    in = &file;
   }
   char buffer[64 * 1024];
-  while (text.size() <= kLargestInput && (in->read(buffer, sizeof buffer) || in->gcount() > 0)) {
-    text.append(buffer, static_cast<std::size_t>(in->gcount()));
+  std::size_t got = 0;
+  while (text.size() <= kLargestInput && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, got);
   }
-  if (in->bad()) {
+  const bool failed = std::ferror(in) != 0;
+  if (in != stdin) std::fclose(in);
+  if (failed) {
     problems.push_back("--apply: " + shown + ": cannot be read");
     return false;
   }

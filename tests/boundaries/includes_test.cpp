@@ -87,7 +87,8 @@ std::string NameOf(const std::string& path) {
 
 const fs::path kSource = fs::path(PLX_SOURCE_DIR) / "src";
 
-std::vector<Include> EveryInclude() {
+// Every #include "..." of src/ (or, with "<" and '>', every #include <...>).
+std::vector<Include> EveryInclude(const std::string& lead = "#include \"", char end = '"') {
   std::vector<Include> includes;
   for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
     const std::string extension = entry.path().extension().string();
@@ -97,9 +98,9 @@ std::vector<Include> EveryInclude() {
     std::string line;
     while (std::getline(in, line)) {
       const std::size_t start = line.find_first_not_of(" \t");
-      if (start == std::string::npos || line.compare(start, 10, "#include \"") != 0) continue;
-      const std::size_t open = start + 10;
-      const std::size_t close = line.find('"', open);
+      if (start == std::string::npos || line.compare(start, lead.size(), lead) != 0) continue;
+      const std::size_t open = start + lead.size();
+      const std::size_t close = line.find(end, open);
       includes.push_back({file, FolderOf(file), line.substr(open, close - open)});
     }
   }
@@ -206,6 +207,14 @@ TEST(Includes, EveryFileIncludesOnlyItsOwnFolderAndWhatItsReadmeMayCall) {
     }
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// <iostream> sets up the standard streams and their locale before main, in every run,
+// whether or not it uses them: about 0.3 ms and 0.6 MB of each start.
+TEST(Includes, NoFileIncludesIostream) {
+  for (const Include& include : EveryInclude("#include <", '>')) {
+    EXPECT_NE(include.header, "iostream") << include.file;
+  }
 }
 
 // The order of the layers, whatever a README says.
