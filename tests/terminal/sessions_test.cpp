@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalType{
             "EightColours", "TERM=xterm", true, {"\x1b[34m", "\x1b[47m", "\x1b[1m\x1b[30m"}},
         TerminalType{"NoColours", "TERM=vt100", false, {"\x1b[7m"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct Ending {
   const char* name;
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalRestored,
                                            Ending{"Abort", SIGABRT, 128 + SIGABRT},
                                            Ending{"BusError", SIGBUS, 128 + SIGBUS},
                                            Ending{"FloatingPoint", SIGFPE, 128 + SIGFPE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Started with hang-ups ignored (nohup), the program cannot hear the terminal go: it
 // notices the closed terminal itself and ends unsaved instead of spinning on it.
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  true},
                       // A large terminal: every click lands through the offset.
                       SameScript{"MouseCentredIn200x60", {}, ThenSave(kMouseSteps), 200, 60, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A large terminal: the form in the middle, under it which set of how many, the mode and
 // the way out; clicks on the centred form land where they should.
