@@ -8,7 +8,7 @@
 
 #include "platform/console/screen_model.h"
 #include "platform/terminal/cell_view.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 
 namespace plx {

@@ -14,6 +14,7 @@ BINARY=$BUILD/plx_cfg
 . "$(dirname "$0")/tmux_pane.sh"
 printf 'D 1,0\r\nOne set\r\n\r\n\r\nC:\\ONE.BAT\r\n' > "$WORK/plx.cfg"
 cp "$BINARY" "$WORK/plx_cfg"
+cp "$BUILD"/plx_cfg-*.so "$WORK/"  # the display modules beside it, as installed
 
 # The set number on the form (row 2, after "Parameter Set:"), once it has stopped changing.
 shown_set() {

@@ -18,7 +18,8 @@
 #include "platform/console/failure.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -29,14 +30,17 @@ namespace {
 // the run. The clock is virtual so that the pause after Save costs nothing.
 class QuietDisplay : public Display {
  public:
-  int ReadKey() override { throw ProgramEnd{kExitScriptUsedUp}; }
   bool PointerPresent() override { return true; }
-  PointerState PollPointer() override { throw ProgramEnd{kExitScriptUsedUp}; }
+  // A timed wait passes; any other request for input ends the run.
+  void Gather(Awaiting awaiting, int) override {
+    if (awaiting == Awaiting::kKey || awaiting == Awaiting::kPointer) {
+      throw ProgramEnd{kExitScriptUsedUp};
+    }
+  }
   double SecondsSinceMidnight() override {
     clock_ = (clock_ + 1) % 86'400'000;
     return static_cast<double>(clock_) / 1000.0;
   }
-  void WaitBriefly() override {}
   std::string CurrentDate() override { return "12-22-2026"; }
   void Present() override {}
   void Close(int) override {}

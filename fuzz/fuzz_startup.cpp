@@ -30,7 +30,8 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
 #include "platform/files/text_file.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
@@ -89,21 +90,22 @@ class FuzzDisplay : public Display {
  public:
   explicit FuzzDisplay(const std::string* disturbance) : disturbance_(disturbance) {}
 
-  int ReadKey() override {
-    Request();
-    return 's';
-  }
   bool PointerPresent() override { return true; }
-  PointerState PollPointer() override {
-    Request();
-    return kSaveClick;
+  // A key read gets 's', a poll the click on Save; a timed wait nothing.
+  void Gather(Awaiting awaiting, int) override {
+    if (awaiting == Awaiting::kKey) {
+      Request();
+      Input().PushKey('s');
+    } else if (awaiting == Awaiting::kPointer) {
+      Request();
+      Input().PushPointer(kSaveClick);
+    }
   }
   double SecondsSinceMidnight() override {
     // A virtual clock, one millisecond a reading, so that the pauses cost nothing.
     clock_ = (clock_ + 1) % 86'400'000;
     return static_cast<double>(clock_) / 1000.0;
   }
-  void WaitBriefly() override {}
   std::string CurrentDate() override { return kToday; }
   void Present() override {}
   void Close(int) override {}

@@ -6,7 +6,8 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/frame/start.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -46,6 +47,8 @@ void MainLine() {
 
 int main(int argc, char** argv) {
   plx::NameEditedFile(plx::ConfigurationPath);
-  return plx::RunProgram(argc, argv, plx::MainLine,
-                         {plx::CheckConfiguration, plx::ListConfiguration});
+  return plx::RunProgram(
+      argc, argv, plx::MainLine,
+      {plx::CheckConfiguration, plx::ListConfiguration, plx::AgendaOfConfiguration,
+       plx::LintConfiguration, plx::ApplyConfiguration});
 }

@@ -1,7 +1,8 @@
 #include <string>
 
 #include "control/control.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
 #include "store/configuration.h"
 
 namespace plx {

@@ -2,7 +2,8 @@
 #include "interaction/loops.h"
 #include "interaction/mouse.h"
 #include "platform/console/failure.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
 #include "store/configuration.h"
@@ -37,9 +38,6 @@ void GrowToCurrentSet() {
   }
 }
 
-constexpr double kCommandRepeat = 0.3;  // the pace of a held check box as well
-constexpr int kLeftButton = 1;
-
 // A held button hands its command over again at every resume of the mouse loop. Redrawing
 // took a person's time on the machines this was written for and takes none here, so the
 // handler waits, polling the driver as Pause polls the clock, until the left button is up
@@ -54,7 +52,7 @@ void AwaitReleaseOrRepeat(const double& commandTime) {
     if ((static_cast<int>(buttons) & kLeftButton) == 0) return;
     double age = SecondsSinceMidnight() - commandTime;
     if (age < 0) age += kSecondsPerDay;  // past midnight
-    if (age >= kCommandRepeat) return;
+    if (age >= kHeldButtonPace) return;
   }
 }
 
@@ -108,6 +106,10 @@ void CommandHandler(const Int16& code) {
       return;
     case kFileNotFound:
       WriteText("Configuration file not found, creating new one.", true);
+      // Where it will be: on an installed system that is not beside the program.
+      WriteText(std::string(kConfigurationFile) + " will be created in " + ProgramDirectory() +
+                    " by Save.",
+                true);
       Pause(3);
       configFound = 0;
       setCount = 1;

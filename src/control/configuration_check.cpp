@@ -5,12 +5,14 @@
 // keeping a line's start only.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "control/control.h"
+#include "control/reports.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -78,23 +80,15 @@ std::string Quoted(const std::string& text) {
   return quoted;
 }
 
-struct Difference {
-  std::size_t line;  // in the file, from 1
-  std::string text;
-};
-
 }  // namespace
 
-int CheckConfiguration(const std::string& file) {
-  const std::string name = file.empty() ? ConfigurationPath() : file;
-  // The editor's reader, without the notice: the 101st record and the rest are reported below.
-  ReadConfiguration(name, nullptr);
+std::vector<SaveDifference> SaveDifferences(const std::string& name) {
   const std::size_t loaded = static_cast<std::size_t>(static_cast<int>(setCount)) * kLinesPerRecord;
   const FileLines read = LinesOf(name, loaded);
   const std::vector<FileLine>& lines = read.kept;
   if (lines.size() < loaded) Raise(kDeviceIoError, name + ": changed while it was checked");
 
-  std::vector<Difference> differences;
+  std::vector<SaveDifference> differences;
   std::size_t lfAlone = 0;
   std::size_t firstLfAlone = 0;
   std::size_t written = 0;  // lines of the file that Save writes again
@@ -102,51 +96,84 @@ int CheckConfiguration(const std::string& file) {
     const ParameterSet& set = parameterSetTable[i];
     const std::size_t first = static_cast<std::size_t>(i - 1) * kLinesPerRecord;
     if (!WrittenBySave(set)) {
-      differences.push_back({first + 1, Quoted(lines[first]) + ": set " + std::to_string(i) +
-                                            " has no schedule and would be left out"});
+      differences.push_back({first + 1, i,
+                             Quoted(lines[first]) + ": set " + std::to_string(i) +
+                                 " has no schedule and would be left out"});
       continue;
     }
     const std::array<std::string, 5> record = RecordLines(set);
     for (std::size_t k = 0; k < kLinesPerRecord; ++k) {
       const FileLine& line = lines[first + k];
       if (!(line == record[k])) {
-        differences.push_back({first + k + 1, Quoted(line) + " is read as " + Quoted(record[k])});
+        differences.push_back(
+            {first + k + 1, i, Quoted(line) + " is read as " + Quoted(record[k])});
       }
       if (line.lfAlone && lfAlone++ == 0) firstLfAlone = first + k + 1;
       if (line.unended) {
         differences.push_back(
-            {first + k + 1, "the last line has no line end; Save ends it with CR LF"});
+            {first + k + 1, 0, "the last line has no line end; Save ends it with CR LF"});
       }
       ++written;
     }
   }
   if (lfAlone > 0) {
     // One line for the file, not one a line: whatever wrote it with LF alone did so throughout.
-    differences.push_back({firstLfAlone, "lines end in LF alone (" + std::to_string(lfAlone) +
-                                             " of " + std::to_string(written) +
-                                             "); Save ends every line with CR LF"});
+    differences.push_back({firstLfAlone, 0,
+                           "lines end in LF alone (" + std::to_string(lfAlone) + " of " +
+                               std::to_string(written) + "); Save ends every line with CR LF"});
   }
   if (read.count > loaded) {
     const std::size_t dropped = (read.count - loaded + kLinesPerRecord - 1) / kLinesPerRecord;
     const std::string firstDropped = std::to_string(static_cast<int>(setCount) + 1);
     differences.push_back(
-        {loaded + 1,
+        {loaded + 1, 0,
          dropped == 1
              ? "set " + firstDropped + " is past the 100th and would be dropped"
              : "sets " + firstDropped + " to " +
                    std::to_string(static_cast<std::size_t>(static_cast<int>(setCount)) + dropped) +
                    " are past the 100th and would be dropped"});
   }
+  std::stable_sort(
+      differences.begin(), differences.end(),
+      [](const SaveDifference& a, const SaveDifference& b) { return a.line < b.line; });
+  return differences;
+}
+
+int CheckConfiguration(const std::string& file) {
+  const std::string name = file.empty() ? ConfigurationPath() : file;
+  // The editor's reader, without the notice: the 101st record and the rest are reported below.
+  ReadConfiguration(name, nullptr);
+  const std::vector<SaveDifference> differences = SaveDifferences(name);
   // Every line Save writes again is the file's own, with its CR LF, and there is nothing
   // else: the same bytes.
   if (differences.empty()) return kExitSaved;
-  std::stable_sort(differences.begin(), differences.end(),
-                   [](const Difference& a, const Difference& b) { return a.line < b.line; });
-  for (const Difference& difference : differences) {
+  for (const SaveDifference& difference : differences) {
     std::printf("line %zu: %s\n", difference.line, difference.text.c_str());
   }
   std::fflush(stdout);
   return kExitWouldChange;
+}
+
+bool SaveWouldChangeFile(const std::string& name) {
+  std::string saved;
+  for (int i = 1; i <= setCount; ++i) {
+    const ParameterSet& set = parameterSetTable[i];
+    if (!WrittenBySave(set)) continue;
+    // Each line ended as WriteLine ends it.
+    for (const std::string& line : RecordLines(set)) saved += line + "\r\n";
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return true;
+  std::vector<char> buffer(64 * 1024);
+  std::size_t compared = 0;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (compared + got > saved.size() || saved.compare(compared, got, buffer.data(), got) != 0) {
+      return true;
+    }
+    compared += got;
+  }
+  return in.bad() || compared != saved.size();
 }
 
 }  // namespace plx

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "control/control.h"
+#include "control/reports.h"
+#include "platform/console/calendar.h"
 #include "platform/console/code_page.h"
-#include "screen/form_layout.h"
+#include "platform/console/failure.h"
 #include "store/configuration.h"
+#include "store/due_dates.h"
 #include "store/program_values.h"
 
 namespace plx {
@@ -30,11 +33,6 @@ std::string TableText(const Text80& field) {
   return Cp437ToPrintableUtf8(text);
 }
 
-std::string DayName(const Int16& day) {
-  if (day >= 1 && day <= 7) return kDayNameTexts[static_cast<std::size_t>(day)];
-  return "day " + std::to_string(static_cast<int>(day));
-}
-
 // "Mon Wed Fri, last run Wed", "every 7 days, last run 03-15-1994".
 std::string ScheduleInWords(const ParameterSet& set) {
   if (set.daySchedule == 1) {
@@ -42,10 +40,11 @@ std::string ScheduleInWords(const ParameterSet& set) {
     for (int day = 1; day <= 7; ++day) {
       if (set.dayOn[day] != 1) continue;
       if (!days.empty()) days += ' ';
-      days += DayName(static_cast<Int16>(day));
+      days += WeekdayName(day);
     }
     if (days.empty()) days = "no day chosen";
-    return days + (set.lastDayRun == 0 ? ", never run" : ", last run " + DayName(set.lastDayRun));
+    return days +
+           (set.lastDayRun == 0 ? ", never run" : ", last run " + WeekdayName(set.lastDayRun));
   }
   if (set.intervalSchedule == 1) {
     const int days = set.intervalDays;
@@ -65,14 +64,17 @@ std::size_t Width(const std::string& utf8) {
   return width;
 }
 
-void PrintTable() {
-  std::vector<std::array<std::string, 4>> rows = {{"SET", "SCHEDULE", "MESSAGE", "PATH"}};
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
-    rows.push_back(
-        {std::to_string(i), ScheduleInWords(set), TableText(set.message[1]), TableText(set.path)});
+}  // namespace
+
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today) {
+  std::vector<std::array<std::string, 5>> rows = {
+      {"SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH"}};
+  for (const auto& [i, set] : sets) {
+    rows.push_back({std::to_string(i), ScheduleInWords(set),
+                    NextDueCell(NextDueOf(set, today), today), TableText(set.message[1]),
+                    TableText(set.path)});
   }
-  std::array<std::size_t, 4> widths{};
+  std::array<std::size_t, 5> widths{};
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
   }
@@ -89,6 +91,8 @@ void PrintTable() {
     std::printf("%s\n", line.c_str());
   }
 }
+
+namespace {
 
 // A JSON string of a code-page-437 text: each byte as the UTF-8 of its character.
 std::string JsonText(const std::string& cp437) {
@@ -114,14 +118,25 @@ std::string JsonNumber(const Int16& value) {
   return std::to_string(static_cast<int>(value));
 }
 
-void PrintJson() {
+// "nextDue", "due" and "daysUntil"; without a date (never due, no schedule) the date and the
+// count are null.
+std::string JsonDue(const ParameterSet& set, const DayNumber& today) {
+  const NextDue next = NextDueOf(set, today);
+  const bool dated = next.due != Due::kNever && next.due != Due::kNone;
+  return std::string("\"nextDue\": ") + (dated ? "\"" + DateText(next.date) + "\"" : "null") +
+         ", \"due\": \"" + DueWord(next.due) +
+         "\", \"daysUntil\": " + (dated ? std::to_string(next.date - today) : "null");
+}
+
+}  // namespace
+
+void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today) {
   std::string out = "[";
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
+  for (const auto& [i, set] : sets) {
     std::string dayOn;
     for (int day = 1; day <= 7; ++day) dayOn += (day > 1 ? ", " : "") + JsonNumber(set.dayOn[day]);
-    out += std::string(i > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
-           ", \"schedule\": " + JsonText(ScheduleInWords(set)) +
+    out += std::string(out.size() > 1 ? "," : "") + "\n  {\"set\": " + std::to_string(i) +
+           ", \"schedule\": " + JsonText(ScheduleInWords(set)) + ",\n   " + JsonDue(set, today) +
            ",\n   \"daySchedule\": " + JsonNumber(set.daySchedule) + ", \"dayOn\": [" + dayOn +
            "], \"lastDayRun\": " + JsonNumber(set.lastDayRun) +
            ",\n   \"intervalSchedule\": " + JsonNumber(set.intervalSchedule) +
@@ -134,23 +149,30 @@ void PrintJson() {
            JsonText(WithoutTrailingBlanks(set.message[3])) +
            "],\n   \"path\": " + JsonText(WithoutTrailingBlanks(set.path)) + "}";
   }
-  out += setCount > 0 ? "\n]\n" : "]\n";
+  out += sets.empty() ? "]\n" : "\n]\n";
   std::fputs(out.c_str(), stdout);
 }
 
-// In place of the editor's notice, which needs the screen.
 void SayOnlyTheFirstHundred() {
   std::fputs("plx_cfg: more than 100 sets in the file; the first 100 are listed\n", stderr);
 }
 
-}  // namespace
-
 int ListConfiguration(const bool& json) {
-  ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  try {
+    ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
+  } catch (const Raised& raised) {
+    // A fresh install: no set yet, and the editor starts with an empty one.
+    if (raised.code != kFileNotFound) throw;
+    std::fprintf(stderr, "plx_cfg: no plx.cfg yet; the editor's first Save creates %s\n",
+                 Escaped(ConfigurationPath()).c_str());
+    setCount = 0;
+  }
+  std::vector<std::pair<int, ParameterSet>> sets;
+  for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
   if (json) {
-    PrintJson();
+    PrintSetJson(sets, Today());
   } else {
-    PrintTable();
+    PrintSetTable(sets, Today());
   }
   std::fflush(stdout);
   return kExitSaved;

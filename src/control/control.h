@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "control/command_codes.h"
 #include "platform/console/int16.h"
@@ -11,6 +12,10 @@ namespace plx {
 
 // The time-of-day clock starts again from 0 after this many seconds.
 inline constexpr double kSecondsPerDay = 86400;
+
+// A held button repeats at this pace: a check box toggles once per wait of this length,
+// and Next, Back and Clear act again when the command is this old.
+inline constexpr double kHeldButtonPace = 0.3;
 
 void Pause(const float& seconds);
 std::string ProgramDirectory();
@@ -47,7 +52,29 @@ extern std::string raisedDetail;
 // CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
 // own bytes; otherwise one line a difference, in the order of the file, and 4.
 int CheckConfiguration(const std::string& file);
-// ListConfiguration: the sets as a table (`json` false) or as a JSON array; 0.
+// ListConfiguration: the sets as a table (`json` false) or as a JSON array, each with when it
+// is next due; 0.
 int ListConfiguration(const bool& json);
+// AgendaOfConfiguration: a line for each of `days` days from today with the sets due that
+// day, then the sets never due; or the same as JSON; 0.
+int AgendaOfConfiguration(const Int16& days, const bool& json);
+// LintConfiguration: one line for each schedule that looks wrong and 5, or nothing and 0.
+int LintConfiguration(const std::string& file);
+// The reports' notice past 100 sets (in place of the editor's, which needs the screen): one
+// line on standard error.
+void SayOnlyTheFirstHundred();
+// ApplyConfiguration (--apply, --set): changes plx.cfg without the form. `input` names the
+// JSON of the changes ("-": standard input) or is empty, and then `assignments` holds the
+// N.FIELD=VALUE texts. Values the form would not hand back: one line each on standard error,
+// 2. Otherwise one line a change on standard output; written by Save's own writing, 0; or,
+// with `dryRun`, not written, 4 (0 when nothing would change); with `preview` ("table" or
+// "json"), nothing but the --list output of the sets as the changes leave them, numbered as
+// the lines number them, 0. Nothing changed: silent, 0, plx.cfg not touched.
+int ApplyConfiguration(const std::string& input, const std::vector<std::string>& assignments,
+                       const bool& dryRun, const std::string& preview);
+
+// Whether a Save of the table as it is now would write bytes other than those the file
+// `name` holds now (a missing or unreadable file: true). Reads the file; writes nothing.
+bool SaveWouldChangeFile(const std::string& name);
 
 }  // namespace plx

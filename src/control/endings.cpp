@@ -2,24 +2,32 @@
 
 #include "control/control.h"
 #include "interaction/mouse.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/program_values.h"
 
 namespace plx {
 
-void NormalEnd() {
-  Pause(1);
+namespace {
+
+// Both endings leave the form for the text screen in its own colours, cleared.
+void BackToTextScreen() {
   LeaveGraphicsMode();
   SetColours(7, 0);
   ClearScreen();
+}
+
+}  // namespace
+
+void NormalEnd() {
+  Pause(1);
+  BackToTextScreen();
   ChangeDirectory(savedDirectory);
   EndProgram(kExitSaved);
 }
 
 void FatalEnd(const Int16& code) {
-  LeaveGraphicsMode();
-  SetColours(7, 0);
-  ClearScreen();
+  BackToTextScreen();
   WriteText("Unrecoverable error : ");
   // The number as it is printed: a blank in the sign place (or the minus), the digits, a blank.
   const int value = code;

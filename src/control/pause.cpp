@@ -1,5 +1,5 @@
 #include "control/control.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 
 namespace plx {
 

@@ -1,6 +1,6 @@
 #include "control/control.h"
 #include "platform/console/failure.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 
 namespace plx {

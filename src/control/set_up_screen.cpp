@@ -3,7 +3,7 @@
 #include "control/control.h"
 #include "interaction/loops.h"
 #include "interaction/mouse.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
 #include "store/program_values.h"

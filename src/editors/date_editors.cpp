@@ -1,8 +1,9 @@
 // The month and day of the last-run date: two digits each, typed in place. The two
 // fields differ only in how they begin and in the highest value they take.
+#include "editors/accepted_values.h"
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {
@@ -114,11 +115,11 @@ void EditTwoDigits(const Int16& row, const Int16& column, Int16& value, const In
 }  // namespace
 
 void EditDay(const Int16& row, const Int16& column, Int16& value) {
-  EditTwoDigits(row, column, value, 31, StartDay);
+  EditTwoDigits(row, column, value, kHighestDay, StartDay);
 }
 
 void EditMonth(const Int16& row, const Int16& column, Int16& value) {
-  EditTwoDigits(row, column, value, 12, StartMonth);
+  EditTwoDigits(row, column, value, kHighestMonth, StartMonth);
 }
 
 }  // namespace plx

@@ -1,7 +1,7 @@
 #include "editors/field_entry.h"
 
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
 

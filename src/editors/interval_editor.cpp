@@ -2,7 +2,7 @@
 // written right-aligned once finished. The third digit finishes at once.
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {

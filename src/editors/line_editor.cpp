@@ -5,10 +5,11 @@
 // The editor asks the console where the cursor stands instead of counting columns. A
 // character written into the last column moves the cursor to the next row, so every step
 // that writes there puts the cursor back on the line's own row.
+#include "editors/accepted_values.h"
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 
 namespace plx {
@@ -124,10 +125,10 @@ void EditLine(const Int16& row, const Int16& startColumn, const Int16& eraseColo
     } else if (key == kEnterKey) {
       FinishWithEnter(line);
       return;
-    } else if (key != kExtendedKey && key != kLineFeed) {
-      // An arrow or function key has no character: taking it would hide a NUL in the line.
-      // A line feed would end the line inside the record when it is saved, and the file
-      // could not be read again.
+    } else if (LineTakes(key)) {
+      // Not an arrow or function key, which has no character: taking it would hide a NUL
+      // in the line; nor a line feed, which would end the line inside the record when it
+      // is saved, so that the file could not be read again.
       Type(line, key);
     }
   }

@@ -3,10 +3,11 @@
 // typed; the look-up ignores case. There is no erasing: a wrong name is simply retyped.
 #include <string>
 
+#include "editors/accepted_values.h"
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
 #include "interaction/check_boxes.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form_layout.h"
 
 namespace plx {
@@ -15,7 +16,7 @@ namespace {
 constexpr int kWidth = 3;
 
 bool IsWeekday(const Int16& value) {
-  return value >= 1 && value <= 7;
+  return value != 0 && WeekdayAccepts(value);
 }
 
 void StartWeekday(const Int16& row, const Int16& column, const Int16& value) {
@@ -37,15 +38,6 @@ std::string DayName(const Int16& day) {
   return kDayNameTexts[static_cast<std::size_t>(day)];
 }
 
-// The day's number for a name, or 0 when it is none of the seven; both sides compared in
-// lower case.
-Int16 LookUp(const std::string& name) {
-  const std::string lower = LowerCaseText(name);
-  for (Int16 day = 1; day <= 7; ++day)
-    if (lower == LowerCaseText(DayName(day))) return day;
-  return 0;
-}
-
 // One call's entry: where, the value, and the name typed so far.
 struct WeekdayEntry {
   const Int16& row;
@@ -57,7 +49,7 @@ struct WeekdayEntry {
 // True when the name is one of the seven; otherwise the field is blanked and the entry
 // starts again, and TAB will then hand back 0.
 bool Accept(WeekdayEntry& entry) {
-  const Int16 day = LookUp(entry.name);
+  const Int16 day = WeekdayOfName(entry.name);
   if (day != 0) {
     entry.value = day;
     return true;
@@ -107,6 +99,14 @@ bool TypeLetter(WeekdayEntry& entry, const Int16& typed, const Int16& key) {
 }
 
 }  // namespace
+
+// Both sides compared in lower case.
+Int16 WeekdayOfName(const std::string& name) {
+  const std::string lower = LowerCaseText(name);
+  for (Int16 day = 1; day <= kHighestWeekday; ++day)
+    if (lower == LowerCaseText(DayName(day))) return day;
+  return 0;
+}
 
 void EditWeekday(const Int16& row, const Int16& column, Int16& value) {
   WeekdayEntry entry{row, column, value, IsWeekday(value) ? DayName(value) : ""};

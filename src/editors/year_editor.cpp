@@ -1,19 +1,14 @@
 // The year of the last-run date: four digits, 1994 to 9999, typed in place. Only TAB
 // finishes; the fourth digit decides at once.
+#include "editors/accepted_values.h"
 #include "editors/field_editors.h"
 #include "editors/field_entry.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {
 
 constexpr int kWidth = 4;
-constexpr int kFirstYear = 1994;
-constexpr int kLastYear = 9999;
-
-bool InRange(const Int16& year) {
-  return year >= kFirstYear && year <= kLastYear;
-}
 
 void StartYear(const Int16& row, const Int16& column, const Int16& value, std::string& text) {
   MoveCursor(row, column);
@@ -50,7 +45,7 @@ void Reject(YearEntry& entry) {
 bool Finish(YearEntry& entry) {
   if (entry.text.size() != kWidth) return false;
   const Int16 x = NumericValue(entry.text);
-  if (InRange(x)) {
+  if (YearAccepts(x)) {
     entry.value = x;
     EraseFieldMark(entry.row, entry.column);
     return true;
@@ -77,7 +72,7 @@ bool TypeDigit(YearEntry& entry, const Int16& key) {
       WriteText(KeyText(key));
       text += KeyText(key);
       const Int16 x = NumericValue(text);
-      if (InRange(x)) {
+      if (YearAccepts(x)) {
         entry.value = x;
         return true;
       }

@@ -6,12 +6,10 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {
-
-constexpr float kToggleWait = 0.3f;  // a held button toggles once per wait
 
 // A box that is on always goes off; one that is off goes on only while the other
 // schedule is off. Written in the colours in force.
@@ -35,7 +33,9 @@ void ToggleByMouse(const Int16& row, const Int16& column, Int16& value,
   MouseFunction(kHidePointer);
   ApplyToggleRule(row, column, value, otherScheduleOn);
   MouseFunction(kShowPointer);
-  Pause(kToggleWait);  // also when nothing changed
+  // Also when nothing changed: a held button toggles once per wait. Pause takes single
+  // precision.
+  Pause(static_cast<float>(kHeldButtonPace));
 }
 
 void ToggleByKey(const Int16& row, const Int16& column, Int16& value,

@@ -1,5 +1,5 @@
 #include "interaction/check_boxes.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form_layout.h"
 
 namespace plx {

@@ -1,6 +1,6 @@
 #include "interaction/mouse.h"
 
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 
 namespace plx {
 

@@ -6,14 +6,8 @@
 
 namespace plx {
 
-inline constexpr int kMouseInterrupt = 0x33;
-
-// Driver functions the editor uses.
-inline constexpr int kResetMouse = 0;
-inline constexpr int kShowPointer = 1;
-inline constexpr int kHidePointer = 2;
-inline constexpr int kPollMouse = 3;
-inline constexpr int kTextCursor = 10;
+// The interrupt, the driver's function numbers and its button bits are the console's
+// (platform/console/console_codes.h).
 
 // Shared by DetectMouse and MouseCall; all zeros at program start.
 extern RegisterBlock registerBlock;

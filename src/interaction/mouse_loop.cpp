@@ -113,8 +113,6 @@ constexpr Band kBands[] = {
     {320, 336, kPathZones, kNoHandOn},                                       // 14
 };
 
-constexpr int kLeftButtonAlone = 1;
-
 // The poll's words, kept from one poll to the next (the driver ignores what goes in).
 Int16 pollFunction;
 Int16 pollButtons;
@@ -237,7 +235,7 @@ void MouseLoop(LoopEntry entry) {
     MouseCall(pollFunction, pollButtons, pollX, pollY);
     // Right or middle, also together with the left one, is no press; and the loop does
     // not wait for a release, so a held button acts again on the next poll.
-    if (pollButtons == kLeftButtonAlone) Press(pollX, pollY);
+    if (pollButtons == kLeftButton) Press(pollX, pollY);
   }
 }
 

@@ -2,7 +2,7 @@
 // into pixels here; every step is a 16-bit number, so an absurd position raises 6 before
 // anything is drawn.
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
 

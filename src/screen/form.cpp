@@ -3,7 +3,7 @@
 // last. DrawForm never touches the buttons' area, so they survive every redraw.
 #include "screen/form.h"
 
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form_layout.h"
 
 namespace plx {

@@ -2,7 +2,7 @@
 // that DrawForm has just filled, so nothing needs blanking first.
 #include <string>
 
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "screen/form_layout.h"
 #include "store/program_values.h"

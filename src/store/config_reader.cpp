@@ -3,7 +3,8 @@
 
 #include "control/control.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -222,6 +223,18 @@ void ReadConfiguration(const std::string& name, void (*tooMany)()) {
     StoreText(set.path, texts[4]);
   }
   CloseFile();
+}
+
+ParameterSet SetFromRecord(const std::array<std::string, 5>& lines) {
+  ParameterSet set = ZeroedParameterSet();
+  ScheduleScan schedule;
+  Feed(schedule, lines[0]);
+  ParseScheduleLine(schedule, set);
+  StoreText(set.message[1], lines[1]);
+  StoreText(set.message[2], lines[2]);
+  StoreText(set.message[3], lines[3]);
+  StoreText(set.path, lines[4]);
+  return set;
 }
 
 Int16 ConvertNumber(const std::string& piece) {

@@ -3,7 +3,9 @@
 #include "control/control.h"
 #include "interaction/mouse.h"
 #include "platform/console/code_page.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -64,20 +66,24 @@ void SaveConfiguration() {
   ClearScreen();
   MoveCursor(1, 1);
   WriteText("Saving configuration...", true);
-  OpenForWriting(kConfigurationFile);
-  for (int i = 1; i <= setCount; ++i) {
-    const ParameterSet& set = parameterSetTable[i];
-    if (!WrittenBySave(set)) continue;
-    for (const std::string& line : RecordLines(set)) WriteLine(line);
-  }
   try {
-    CloseFile();
+    WriteConfiguration(kConfigurationFile);
   } catch (const Raised& raised) {
     if (raised.code != kEditsNotKept) throw;
     ShowNotice("Not saved nor kept anywhere (" + raised.detail + "). Make room, then Save.");
     return;
   }
   NormalEnd();
+}
+
+void WriteConfiguration(const std::string& name) {
+  OpenForWriting(name);
+  for (int i = 1; i <= setCount; ++i) {
+    const ParameterSet& set = parameterSetTable[i];
+    if (!WrittenBySave(set)) continue;
+    for (const std::string& line : RecordLines(set)) WriteLine(line);
+  }
+  CloseFile();
 }
 
 }  // namespace plx

@@ -16,6 +16,11 @@ void LoadConfiguration();
 // file ends it too. It returns only when the edits could be kept nowhere, with the reason
 // shown over the form's last row, so that the user can make room and save again.
 void SaveConfiguration();
+// The writing under SaveConfiguration, for the runs that save without the form (--apply):
+// every set with a schedule to `name` through the console's one text file, which puts the
+// new file in place whole or keeps the lines in a rescue file and raises (kEditsNotKept
+// when no place took them).
+void WriteConfiguration(const std::string& name);
 
 // The reader under LoadConfiguration, also for the reports on a file (--check, --list):
 // opens `name`, loads its records into the table (setCount of them, 0 for a file without
@@ -28,6 +33,9 @@ bool WrittenBySave(const ParameterSet& set);
 // The five lines Save writes for a set with a schedule, without their line ends: the
 // schedule line, the three message lines and the path, blanks trimmed.
 std::array<std::string, 5> RecordLines(const ParameterSet& set);
+// The set the reader makes of a record's five lines: RecordLines read back is the set as
+// the file keeps it.
+ParameterSet SetFromRecord(const std::array<std::string, 5>& lines);
 // The last-run date of an interval line as Save writes it: mm-dd-yyyy, today's for a set
 // that has none yet.
 std::string LastRunDateText(const ParameterSet& set);

@@ -87,7 +87,8 @@ std::string NameOf(const std::string& path) {
 
 const fs::path kSource = fs::path(PLX_SOURCE_DIR) / "src";
 
-std::vector<Include> EveryInclude() {
+// Every #include "..." of src/ (or, with "<" and '>', every #include <...>).
+std::vector<Include> EveryInclude(const std::string& lead = "#include \"", char end = '"') {
   std::vector<Include> includes;
   for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
     const std::string extension = entry.path().extension().string();
@@ -97,9 +98,9 @@ std::vector<Include> EveryInclude() {
     std::string line;
     while (std::getline(in, line)) {
       const std::size_t start = line.find_first_not_of(" \t");
-      if (start == std::string::npos || line.compare(start, 10, "#include \"") != 0) continue;
-      const std::size_t open = start + 10;
-      const std::size_t close = line.find('"', open);
+      if (start == std::string::npos || line.compare(start, lead.size(), lead) != 0) continue;
+      const std::size_t open = start + lead.size();
+      const std::size_t close = line.find(end, open);
       includes.push_back({file, FolderOf(file), line.substr(open, close - open)});
     }
   }
@@ -208,6 +209,14 @@ TEST(Includes, EveryFileIncludesOnlyItsOwnFolderAndWhatItsReadmeMayCall) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
+// <iostream> sets up the standard streams and their locale before main, in every run,
+// whether or not it uses them: about 0.3 ms and 0.6 MB of each start.
+TEST(Includes, NoFileIncludesIostream) {
+  for (const Include& include : EveryInclude("#include <", '>')) {
+    EXPECT_NE(include.header, "iostream") << include.file;
+  }
+}
+
 // The order of the layers, whatever a README says.
 struct Rule {
   const char* folder;               // this folder and those below it
@@ -235,11 +244,12 @@ TEST_P(LayerOrder, Holds) {
 }
 
 // The console services are declared in screen/ and implemented in platform/: the three
-// files that implement them are the only ones of the platform that see their header.
+// files that implement them are the only ones of the platform that see their headers,
+// each its own.
 const std::vector<std::string> kImplementations = {
-    "screen/console_services.h in console_screen.cpp",
-    "screen/console_services.h in console_system.cpp",
-    "screen/console_services.h in text_file.cpp",
+    "screen/console_screen.h in console_screen.cpp",
+    "screen/console_system.h in console_system.cpp",
+    "screen/console_files.h in text_file.cpp",
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Rule{"platform", "interaction/", {}}, Rule{"platform", "editors/", {}},
                       Rule{"platform", "screen/", kImplementations}));
 
+// Only the store and the control touch files: the screen, the interaction loops and the
+// editors work on the screen and the keys alone.
+INSTANTIATE_TEST_SUITE_P(Files, LayerOrder,
+                         ::testing::Values(Rule{"screen", "screen/console_files.h", {}},
+                                           Rule{"interaction", "screen/console_files.h", {}},
+                                           Rule{"editors", "screen/console_files.h", {}}));
+
 // The platform's rooms, each on those below it: the console at the bottom, the files and
 // the headless display on it, the displays for people on the console alone (and the entry
 // their module exports), the frame on top of everything but the displays it loads.
@@ -259,32 +276,31 @@ const std::vector<std::string> kModuleEntry = {
     "platform/frame/display_module.h in window_display.cpp",
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    PlatformRooms, LayerOrder,
-    ::testing::Values(
-        Rule{"platform/console", "platform/files/", {}},
-        Rule{"platform/console", "platform/headless/", {}},
-        Rule{"platform/console", "platform/frame/", {}},
-        Rule{"platform/console", "platform/terminal/", {}},
-        Rule{"platform/console", "platform/window/", {}},
-        Rule{"platform/files", "platform/headless/", {}},
-        Rule{"platform/files", "platform/frame/", {}},
-        Rule{"platform/files", "platform/terminal/", {}},
-        Rule{"platform/files", "platform/window/", {}},
-        Rule{"platform/headless", "platform/files/", {}},
-        Rule{"platform/headless", "platform/frame/", {}},
-        Rule{"platform/headless", "platform/terminal/", {}},
-        Rule{"platform/headless", "platform/window/", {}},
-        Rule{"platform/terminal", "platform/files/", {}},
-        Rule{"platform/terminal", "platform/headless/", {}},
-        Rule{"platform/terminal", "platform/frame/", kModuleEntry},
-        Rule{"platform/terminal", "platform/window/", {}},
-        Rule{"platform/window", "platform/files/", {}},
-        Rule{"platform/window", "platform/headless/", {}},
-        Rule{"platform/window", "platform/frame/", kModuleEntry},
-        Rule{"platform/window", "platform/terminal/", {}},
-        Rule{"platform/frame", "platform/terminal/", {}},
-        Rule{"platform/frame", "platform/window/", {}}));
+INSTANTIATE_TEST_SUITE_P(PlatformRooms, LayerOrder,
+                         ::testing::Values(Rule{"platform/console", "platform/files/", {}},
+                                           Rule{"platform/console", "platform/headless/", {}},
+                                           Rule{"platform/console", "platform/frame/", {}},
+                                           Rule{"platform/console", "platform/terminal/", {}},
+                                           Rule{"platform/console", "platform/window/", {}},
+                                           Rule{"platform/files", "platform/headless/", {}},
+                                           Rule{"platform/files", "platform/frame/", {}},
+                                           Rule{"platform/files", "platform/terminal/", {}},
+                                           Rule{"platform/files", "platform/window/", {}},
+                                           Rule{"platform/headless", "platform/files/", {}},
+                                           Rule{"platform/headless", "platform/frame/", {}},
+                                           Rule{"platform/headless", "platform/terminal/", {}},
+                                           Rule{"platform/headless", "platform/window/", {}},
+                                           Rule{"platform/terminal", "platform/files/", {}},
+                                           Rule{"platform/terminal", "platform/headless/", {}},
+                                           Rule{"platform/terminal", "platform/frame/",
+                                                kModuleEntry},
+                                           Rule{"platform/terminal", "platform/window/", {}},
+                                           Rule{"platform/window", "platform/files/", {}},
+                                           Rule{"platform/window", "platform/headless/", {}},
+                                           Rule{"platform/window", "platform/frame/", kModuleEntry},
+                                           Rule{"platform/window", "platform/terminal/", {}},
+                                           Rule{"platform/frame", "platform/terminal/", {}},
+                                           Rule{"platform/frame", "platform/window/", {}}));
 
 }  // namespace
 }  // namespace plx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,10 @@
 namespace plx::test {
 namespace {
 
+// Today is fixed, so that the next due dates are too.
 RunResult List(const TempDir& dir, const std::string& config, const std::string& option) {
   WriteFileBytes(dir.File("plx.cfg"), config);
-  return RunCommand(dir.path(), PLX_BINARY, {option, "--dir=" + dir.path()});
+  return RunCommand(dir.path(), PLX_BINARY, {option, "--dir=" + dir.path(), "--date=12-22-2026"});
 }
 
 // Characters of a UTF-8 text.
@@ -24,12 +26,13 @@ std::size_t Characters(const std::string& utf8) {
 }
 
 // One table row: the number right-aligned under SET, the texts left-aligned in columns as
-// wide as their widest entry (41 and 80 characters in the example), two blanks between.
-std::string Row(const std::string& set, const std::string& schedule, const std::string& message,
-                const std::string& path, std::size_t scheduleWidth = 41,
-                std::size_t messageWidth = 80) {
+// wide as their widest entry (41, 37 and 80 characters in the example), two blanks between.
+std::string Row(const std::string& set, const std::string& schedule, const std::string& due,
+                const std::string& message, const std::string& path, std::size_t scheduleWidth = 41,
+                std::size_t dueWidth = 37, std::size_t messageWidth = 80) {
   return std::string(3 - set.size(), ' ') + set + "  " + schedule +
-         std::string(scheduleWidth - Characters(schedule), ' ') + "  " + message +
+         std::string(scheduleWidth - Characters(schedule), ' ') + "  " + due +
+         std::string(dueWidth - Characters(due), ' ') + "  " + message +
          std::string(messageWidth - Characters(message), ' ') + "  " + path + "\n";
 }
 
@@ -40,64 +43,72 @@ TEST(List, TheExampleAsATable) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(
       run.out,
-      Row("SET", "SCHEDULE", "MESSAGE", "PATH") +
-          Row("1", "Mon Wed Fri, last run Wed", "Weekly backup of the office files.",
-              "C:\\BACKUP\\RUNBAK.BAT") +
-          Row("2", "every 7 days, last run 03-15-1994",
+      Row("SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH") +
+          Row("1", "Mon Wed Fri, last run Wed", "12-23-2026 (in 1 day)",
+              "Weekly backup of the office files.", "C:\\BACKUP\\RUNBAK.BAT") +
+          Row("2", "every 7 days, last run 03-15-1994", "overdue since 03-22-1994 (11963 days)",
               "Virus scan of drive C:", "C:\\SCAN\\SCAN.EXE C: /NOMEM") +
-          Row("3", "Sun Mon Tue Wed Thu Fri Sat, last run Sat",
+          Row("3", "Sun Mon Tue Wed Thu Fri Sat, last run Sat", "today",
               "Daily: update the phone list from the network copy.", "C:\\UTIL\\PHONES.BAT") +
-          Row("4", "every 30 days, last run 11-30-1994",
+          Row("4", "every 30 days, last run 11-30-1994", "overdue since 12-30-1994 (11680 days)",
               "Month-end close: print the ledger, then the aged receivables report for the CFO.",
               "C:\\ACCOUNTS\\MONTHEND.BAT") +
-          Row("5", "Mon Fri, last run Fri", "Defragment drive D: (takes about an hour).",
-              "C:\\DOS\\DEFRAG.EXE D: /F") +
-          Row("6", "every 999 days, last run 01-02-1995",
+          Row("5", "Mon Fri, last run Fri", "12-25-2026 (in 3 days)",
+              "Defragment drive D: (takes about an hour).", "C:\\DOS\\DEFRAG.EXE D: /F") +
+          Row("6", "every 999 days, last run 01-02-1995", "overdue since 09-27-1997 (10678 days)",
               "Check the warranty dates of the office machines.", "C:\\ADMIN\\WARRANTY.BAT") +
-          Row("7", "every day, last run 12-31-9999", "",
+          Row("7", "every day, last run 12-31-9999", "01-01-10000 (in 2912088 days)", "",
               "C:\\NETWORK\\SHARED\\DEPTS\\ACCOUNTS\\MONTHLY\\CLOSING\\SCRIPTS\\CLEANUP.BAT /ALL "
               "/Q /SV") +
-          Row("8", "no day chosen, never run", "Archive the mail folders (no day chosen yet).",
-              "C:\\MAIL\\ARCHIVE.BAT"));
+          Row("8", "no day chosen, never run", "never (no weekday chosen)",
+              "Archive the mail folders (no day chosen yet).", "C:\\MAIL\\ARCHIVE.BAT"));
 }
 
 const char* const kExampleJson = R"([
   {"set": 1, "schedule": "Mon Wed Fri, last run Wed",
+   "nextDue": "12-23-2026", "due": "future", "daysUntil": 1,
    "daySchedule": 1, "dayOn": [0, 1, 0, 1, 0, 1, 0], "lastDayRun": 4,
    "intervalSchedule": 0, "intervalDays": 0, "lastRunMonth": 0, "lastRunDay": 0, "lastRunYear": 0,
    "message": ["Weekly backup of the office files.", "Leave the tape in the drive when you go home.", ""],
    "path": "C:\\BACKUP\\RUNBAK.BAT"},
   {"set": 2, "schedule": "every 7 days, last run 03-15-1994",
+   "nextDue": "03-22-1994", "due": "overdue", "daysUntil": -11963,
    "daySchedule": 0, "dayOn": [0, 0, 0, 0, 0, 0, 0], "lastDayRun": 0,
    "intervalSchedule": 1, "intervalDays": 7, "lastRunMonth": 3, "lastRunDay": 15, "lastRunYear": 1994,
    "message": ["Virus scan of drive C:", "", ""],
    "path": "C:\\SCAN\\SCAN.EXE C: /NOMEM"},
   {"set": 3, "schedule": "Sun Mon Tue Wed Thu Fri Sat, last run Sat",
+   "nextDue": "12-22-2026", "due": "today", "daysUntil": 0,
    "daySchedule": 1, "dayOn": [1, 1, 1, 1, 1, 1, 1], "lastDayRun": 7,
    "intervalSchedule": 0, "intervalDays": 0, "lastRunMonth": 0, "lastRunDay": 0, "lastRunYear": 0,
    "message": ["Daily: update the phone list from the network copy.", "", ""],
    "path": "C:\\UTIL\\PHONES.BAT"},
   {"set": 4, "schedule": "every 30 days, last run 11-30-1994",
+   "nextDue": "12-30-1994", "due": "overdue", "daysUntil": -11680,
    "daySchedule": 0, "dayOn": [0, 0, 0, 0, 0, 0, 0], "lastDayRun": 0,
    "intervalSchedule": 1, "intervalDays": 30, "lastRunMonth": 11, "lastRunDay": 30, "lastRunYear": 1994,
    "message": ["Month-end close: print the ledger, then the aged receivables report for the CFO.", "Reports go to the printer in room 114.", "Ask Accounts before you cancel it."],
    "path": "C:\\ACCOUNTS\\MONTHEND.BAT"},
   {"set": 5, "schedule": "Mon Fri, last run Fri",
+   "nextDue": "12-25-2026", "due": "future", "daysUntil": 3,
    "daySchedule": 1, "dayOn": [0, 1, 0, 0, 0, 1, 0], "lastDayRun": 6,
    "intervalSchedule": 0, "intervalDays": 0, "lastRunMonth": 0, "lastRunDay": 0, "lastRunYear": 0,
    "message": ["Defragment drive D: (takes about an hour).", "Save your work and close every program first.", ""],
    "path": "C:\\DOS\\DEFRAG.EXE D: /F"},
   {"set": 6, "schedule": "every 999 days, last run 01-02-1995",
+   "nextDue": "09-27-1997", "due": "overdue", "daysUntil": -10678,
    "daySchedule": 0, "dayOn": [0, 0, 0, 0, 0, 0, 0], "lastDayRun": 0,
    "intervalSchedule": 1, "intervalDays": 999, "lastRunMonth": 1, "lastRunDay": 2, "lastRunYear": 1995,
    "message": ["Check the warranty dates of the office machines.", "", ""],
    "path": "C:\\ADMIN\\WARRANTY.BAT"},
   {"set": 7, "schedule": "every day, last run 12-31-9999",
+   "nextDue": "01-01-10000", "due": "future", "daysUntil": 2912088,
    "daySchedule": 0, "dayOn": [0, 0, 0, 0, 0, 0, 0], "lastDayRun": 0,
    "intervalSchedule": 1, "intervalDays": 1, "lastRunMonth": 12, "lastRunDay": 31, "lastRunYear": 9999,
    "message": ["", "", ""],
    "path": "C:\\NETWORK\\SHARED\\DEPTS\\ACCOUNTS\\MONTHLY\\CLOSING\\SCRIPTS\\CLEANUP.BAT /ALL /Q /SV"},
   {"set": 8, "schedule": "no day chosen, never run",
+   "nextDue": null, "due": "never", "daysUntil": null,
    "daySchedule": 1, "dayOn": [0, 0, 0, 0, 0, 0, 0], "lastDayRun": 0,
    "intervalSchedule": 0, "intervalDays": 0, "lastRunMonth": 0, "lastRunDay": 0, "lastRunYear": 0,
    "message": ["Archive the mail folders (no day chosen yet).", "", ""],
@@ -135,13 +146,15 @@ TEST(List, TextsGoThroughTheCodePageTable) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string message = "\\x1B]2;t\\x07\\x09\\x7F\u00e9\u0398 \"q\"";
   const std::string schedule = "no schedule (left out on Save)";
-  EXPECT_EQ(run.out, Row("SET", "SCHEDULE", "MESSAGE", "PATH", schedule.size(), 26) +
-                         Row("1", schedule, message, "  \\x00a\\", schedule.size(), 26));
+  EXPECT_EQ(run.out,
+            Row("SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH", schedule.size(), 11, 26) +
+                Row("1", schedule, "no schedule", message, "  \\x00a\\", schedule.size(), 11, 26));
   run = List(dir, config, "--list=json");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(
       run.out,
       "[\n  {\"set\": 1, \"schedule\": \"no schedule (left out on Save)\",\n"
+      "   \"nextDue\": null, \"due\": \"none\", \"daysUntil\": null,\n"
       "   \"daySchedule\": 0, \"dayOn\": [0, 0, 0, 0, 0, 0, 0], \"lastDayRun\": 0,\n"
       "   \"intervalSchedule\": 0, \"intervalDays\": 0, \"lastRunMonth\": 0, \"lastRunDay\": "
       "0, \"lastRunYear\": 0,\n"
@@ -157,8 +170,8 @@ TEST(List, TextsNeverEditedShowEmptyInTheTableAndExactInJson) {
   RunResult run = List(dir, config, "--list");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "SET  SCHEDULE        MESSAGE  PATH\n"
-            "  1  Mon, never run\n");
+            "SET  SCHEDULE        NEXT DUE                MESSAGE  PATH\n"
+            "  1  Mon, never run  12-28-2026 (in 6 days)\n");
   run = List(dir, config, "--list=json");
   std::string json;
   for (int i = 0; i < 80; ++i) json += "\\u0000";
@@ -196,6 +209,23 @@ TEST(List, EmptyLargeAndBrokenFiles) {
   TempDir dir;
   EXPECT_EQ(List(dir, "", "--list=json").out, "[]\n");
   EXPECT_EQ(List(dir, Records(101), "--list").out.substr(0, 6), "SET  S");
+}
+
+// A fresh install has no plx.cfg yet: nothing to list, and a line saying where the editor's
+// first Save will create it; the listing itself creates nothing.
+TEST(List, NoFileYetListsNothingAndSaysWhereSaveCreatesIt) {
+  const std::pair<const char*, const char*> outputs[] = {
+      {"--list", "SET  SCHEDULE  NEXT DUE  MESSAGE  PATH\n"}, {"--list=json", "[]\n"}};
+  for (const auto& [option, out] : outputs) {
+    TempDir dir;
+    const RunResult run = RunCommand(dir.path(), PLX_BINARY, {option, "--dir=" + dir.path()});
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.out, out) << option;
+    EXPECT_EQ(run.err, "plx_cfg: no plx.cfg yet; the editor's first Save creates " + dir.path() +
+                           "/plx.cfg\n")
+        << option;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << option;
+  }
 }
 
 }  // namespace

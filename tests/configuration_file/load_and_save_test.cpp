@@ -6,13 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "configuration_file/files.h"
 #include "support/expected_texts.h"
 #include "support/files_and_scripts.h"
 
 namespace plx::test {
 namespace {
-
-const std::string kExample = ReadFileBytes(PLX_SOURCE_DIR "/examples/plx.cfg");
 
 // Keyboard operation, then Save on the first check box.
 RunResult SaveAtOnce(const TempDir& dir, const std::string& config, std::string prefix = "") {
@@ -36,29 +35,14 @@ TEST(ConfigurationFile, WritersFormatRoundTripsByteForByte) {
 }
 
 TEST(ConfigurationFile, HandEditedFileIsSavedInTheWritersFormatAndThenStaysSo) {
-  const std::string handEdited =
-      "d 531\n"       // lower case, no comma, LF alone
-      "  Backup  \n"  // blanks around the text
-      + std::string(100, 'x') +
-      "\n"  // longer than a field
-      "\n"
-      "C:\\BACKUP.BAT\r\n"
-      "i 02-03-1995, +7.5\n"  // sign, fraction, a blank before the number
-      "Interval\n\n\nC:\\I.BAT\n"
-      "X no schedule\nDropped\n\n\nC:\\X.BAT\n"
-      "I 00-09-0009,3\nNo date yet\n\n\nC:\\N.BAT\n";
-  const std::string canonical =
-      CrLf({"D 135,1", "Backup", std::string(80, 'x'), "", "C:\\BACKUP.BAT"}) +
-      CrLf({"I 02-03-1995,8", "Interval", "", "", "C:\\I.BAT"}) +
-      CrLf({"I 12-22-2026,3", "No date yet", "", "", "C:\\N.BAT"});
   TempDir dir;
-  RunResult run = SaveAtOnce(dir, handEdited);
+  RunResult run = SaveAtOnce(dir, kHandEdited);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), canonical);
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kHandEditedSaved);
   TempDir again;
-  run = SaveAtOnce(again, canonical);
+  run = SaveAtOnce(again, kHandEditedSaved);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFileBytes(again.File("plx.cfg")), canonical);
+  EXPECT_EQ(ReadFileBytes(again.File("plx.cfg")), kHandEditedSaved);
 }
 
 TEST(ConfigurationFile, MoreThanHundredSetsShowTheNoticeAndKeepTheFirstHundred) {
@@ -156,12 +140,7 @@ TEST(ConfigurationFile, FailedSaveLeavesTheOldFileByteForByte) {
   // ignored the write fails instead of the process dying.
   // About 34 KB of configuration against a limit of 16 KB, which the trace and the screen
   // text of the run stay well below.
-  std::string config;
-  for (int i = 1; i <= 100; ++i) {
-    const std::string full(78, static_cast<char>('A' + i % 26));
-    config += CrLf(
-        {"I 01-02-1995," + std::to_string(i), "1 " + full, "2 " + full, "3 " + full, "C:" + full});
-  }
+  const std::string config = FullLines();
   TempDir dir;
   const RunResult run = SaveAtOnce(dir, config, "trap '' XFSZ; ulimit -f 16;");
   // The limit stops every rescue file as well: the editor goes back to the form with the

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "configuration_file/files.h"
 #include "fuzz/kept_by_save.h"
-#include "screen/console_services.h"
+#include "platform/console/console_codes.h"
+#include "platform/console/failure.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 #include "support/files_and_scripts.h"
@@ -141,6 +143,16 @@ TEST_F(RoundTrip, SavedTablesLoadBackAndSaveToTheSameBytes) {
     EXPECT_EQ(model::Described(loaded), model::Described(model::TableAfterSave(table, kToday)))
         << "seed " << seed;
     EXPECT_EQ(SaveNow(), first) << "seed " << seed;
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(RoundTrip, ListedBackThroughApplyWritesNothing) {
+  // Texts of every character the line editor takes, through JSON and the code page and back.
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SaveTable(TableMaker(seed).Table());
+    ExpectListedBackUnchanged(dir_.path(), {});
     if (HasFailure()) break;
   }
 }

@@ -9,7 +9,8 @@
 #include "platform/console/display.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "screen/form_layout.h"
 #include "store/program_values.h"
 #include "support/run_binary.h"
@@ -124,7 +125,11 @@ TEST(CommandHandler, MissingFileAnnouncesANewOneAndStartsWithOneZeroedSet) {
   ASSERT_EQ(watcher.shown.size(), 25u);
   EXPECT_EQ(watcher.shown[1],
             "Configuration file not found, creating new one." + std::string(33, ' '));
-  EXPECT_EQ(CursorRow(), 3);
+  // And where: an installed editor keeps plx.cfg in a directory of its own.
+  const std::string where = "plx.cfg will be created in " + ProgramDirectory() + " by Save.";
+  ASSERT_LE(where.size(), 80u);
+  EXPECT_EQ(watcher.shown[2], where + std::string(80 - where.size(), ' '));
+  EXPECT_EQ(CursorRow(), 4);
   EXPECT_GE(watcher.clock - watcher.startedAt, 3.0);
   EXPECT_LT(watcher.clock - watcher.startedAt, 3.1);
   EXPECT_EQ(configFound, 0);

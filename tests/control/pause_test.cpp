@@ -8,7 +8,7 @@
 
 #include "control/control.h"
 #include "platform/console/display.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "support/test_console.h"
 
 namespace plx {
@@ -22,7 +22,10 @@ class BoundedClock : public test::TestDisplay {
     if (++readings > kMostReadings) throw std::runtime_error("the wait did not end");
     return TestDisplay::SecondsSinceMidnight();
   }
-  void WaitBriefly() override { ++waits; }
+  void Gather(Awaiting awaiting, int timeoutMs) override {
+    if (awaiting == Awaiting::kTime) ++waits;
+    TestDisplay::Gather(awaiting, timeoutMs);
+  }
   static constexpr long kMostReadings = 100000;  // 100 virtual seconds
   long readings = 0;
   long waits = 0;

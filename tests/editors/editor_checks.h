@@ -10,7 +10,7 @@
 #include "platform/console/failure.h"
 #include "platform/console/int16.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/test_console.h"
 
 namespace plx::test {

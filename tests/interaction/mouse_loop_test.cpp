@@ -10,7 +10,7 @@
 #include "interaction/mouse.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx::test {
 namespace {

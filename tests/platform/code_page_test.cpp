@@ -62,6 +62,11 @@ TEST(CodePage, Utf8IsDecodedOneCharacterAtATime) {
        "A",
        -1, 2},
       {"cut short at the end", "\xF0\x9F", -1, 2},
+      {"an overlong slash", "\xC0\xAF", -1, 2},
+      {"an overlong three-byte form", "\xE0\x80\xA2", -1, 3},
+      {"a UTF-16 surrogate", "\xED\xA0\x80", -1, 3},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", -1, 4},
+      {"U+10FFFF itself", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,7 +17,7 @@
 #include "platform/files/edit_lock.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/text_file.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 #include "support/run_binary.h"
 
 namespace plx {
@@ -108,7 +108,7 @@ TEST_P(ReadLines, GivesEachLineWithoutItsEndAndThenRaisesInputPastEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFile, ReadLines, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(TextFileTest, OpeningFailsWithTheCodeForWhatStandsThere) {
   EXPECT_EQ(CodeOf([&] { OpenForReading(cfg); }), kFileNotFound);

@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/mouse_driver.h"
+#include "platform/console/options.h"
 #include "platform/console/png_image.h"
 #include "platform/console/trace.h"
 #include "platform/frame/start.h"
 #include "platform/headless/headless_display.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "support/run_binary.h"
 
 namespace plx {
@@ -33,9 +37,31 @@ class Headless : public ::testing::Test {
     ResetScreen();
   }
 
-  std::unique_ptr<Display> Start(const std::string& script) {
+  // The display in use, asked as the console services and the mouse driver ask it.
+  struct InUse {
+    int ReadKey() { return ReadQueuedKey(); }
+    PointerState PollPointer() { return PollMouse(); }
+    double SecondsSinceMidnight() { return CurrentDisplay().SecondsSinceMidnight(); }
+    std::string CurrentDate() { return CurrentDisplay().CurrentDate(); }
+    void Close(int status) { CurrentDisplay().Close(status); }
+    // What driver function 0 answers: a mouse, unless --no-mouse-driver.
+    bool PointerPresent() {
+      RegisterBlock block{};
+      MouseDriverInterrupt(block);
+      return block.ax == -1;
+    }
+  };
+
+  std::unique_ptr<InUse> Start(const std::string& script) {
     WriteFileBytes(options.script, script);
-    return MakeHeadlessDisplay(options);
+    SetOptions(options);
+    UseDisplay(MakeHeadlessDisplay(options));
+    return std::make_unique<InUse>();
+  }
+
+  void TearDown() override {
+    UseDisplay(nullptr);
+    SetOptions(PlatformOptions{});
   }
 
   // The message of the usage error that starting with this script gives, or "".
@@ -204,7 +230,9 @@ TEST_F(Headless, TheClockStartsWhereToldAndWrapsAtMidnight) {
   const double after = display->SecondsSinceMidnight();
   EXPECT_GE(after, 0.0);
   EXPECT_NEAR(after, 0.502, 1e-6);
-  EXPECT_EQ(display->CurrentDate(), "12-22-2026");
+  // The date stays --date's, whatever the clock does: the console services take it for
+  // every display (Start put the options in force).
+  EXPECT_EQ(CurrentDate(), "12-22-2026");
 }
 
 TEST_F(Headless, ScreenTextShowsTheCodePageAsUnicodeAndNulAsABlank) {
@@ -285,7 +313,7 @@ TEST_F(Frame, EveryWayOutGivesItsStatusAndWritesTheScreen) {
   const Case cases[] = {
       {"ended", [] { EndProgram(0); }, kExitSaved},
       {"failed", [] { Raise(kInputPastEndOfFile, "plx.cfg"); }, kExitUnrecoverable},
-      {"script mistake", [] { (void)CurrentDisplay().PollPointer(); }, kExitUsage},
+      {"script mistake", [] { (void)PollMouse(); }, kExitUsage},
       {"returned", [] {}, kExitUnrecoverable},
   };
   for (const Case& c : cases) {

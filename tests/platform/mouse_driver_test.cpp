@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "support/test_console.h"
 
 namespace plx {

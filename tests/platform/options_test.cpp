@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/frame/option_parser.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 
 namespace plx {
 namespace {
@@ -40,8 +40,9 @@ TEST(Options, PlatformOptionsAreTakenAndTheRestIsTheCommandLine) {
   EXPECT_DOUBLE_EQ(o.clockStart, 86399.5);
   EXPECT_EQ(o.date, "02-29-2028");
   EXPECT_TRUE(o.noMouseDriver);
-  EXPECT_EQ(o.scale, 3);
-  EXPECT_EQ(o.aspect, "crt");
+  // The window's own options, checked by its entry of the table, kept for the window.
+  EXPECT_EQ(o.displayOptions.at("--scale"), "3");
+  EXPECT_EQ(o.displayOptions.at("--aspect"), "crt");
   EXPECT_FALSE(o.help);
   EXPECT_EQ(o.startDirectory.front(), '/');
 }
@@ -74,15 +75,20 @@ TEST(Options, MistakesAreRefusedNamingTheOption) {
       {{"--date=02-30-2026"}, "--date takes"},
       {{"--date=02-29-2027"}, "--date takes"},
       {{"--date=13-01-2026"}, "--date takes"},
+      {{"--date=01-01-0000"}, "--date takes a real date"},
+      {{"--date=02-29-2100"}, "--date takes a real date"},
       {{"--scale=0"}, "--scale takes"},
       {{"--scale=17"}, "--scale takes"},
       {{"--aspect=wide"}, "--aspect takes"},
+      {{"--scale"}, "--scale needs a value: --scale=N"},
       {{"--dir"}, "--dir needs a value"},
       {{"--dir=/no/such/directory"}, "--dir: /no/such/directory: No such file or directory"},
       {{"--dir=/proc/self/exe"}, "--dir: /proc/self/exe is not a directory"},
       {{"--check="}, "--check needs a value"},
       {{"--list=xml"}, "--list takes json, not 'xml'"},
       {{"--list", "--check"}, "--check and --list cannot be combined"},
+      {{"--lint", "--agenda"}, "--agenda and --lint cannot be combined"},
+      {{"--agenda=7", "--check=f"}, "--check and --agenda cannot be combined"},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.arguments);
@@ -105,6 +111,17 @@ TEST(Options, DirCheckAndListTakeTheirValuesFromTheStartDirectory) {
   EXPECT_EQ(alone.list, "");
   EXPECT_EQ(Parse({"--list"}).list, "table");
   EXPECT_EQ(Parse({}).directory, "");
+  const PlatformOptions agenda = Parse({"--agenda"});
+  EXPECT_EQ(agenda.agendaDays, 28);
+  EXPECT_FALSE(agenda.agendaJson);
+  EXPECT_EQ(Parse({"--agenda=366"}).agendaDays, 366);
+  EXPECT_TRUE(Parse({"--agenda=json"}).agendaJson);
+  EXPECT_EQ(Parse({"--agenda=json,7"}).agendaDays, 7);
+  EXPECT_EQ(Parse({}).agendaDays, 0);
+  const PlatformOptions lint = Parse({"--lint=./sub/../a.cfg"});
+  EXPECT_TRUE(lint.lint);
+  EXPECT_EQ(lint.lintFile, lint.startDirectory + "/a.cfg");
+  EXPECT_EQ(Parse({"--lint"}).lintFile, "");
 }
 
 TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
@@ -129,10 +146,11 @@ TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string text = UsageText();
-  for (const char* name : {"--display=", "--help", "--version",
-                           "--script=", "--clock=", "--date=", "--no-mouse-driver",
-                           "--screen=", "--png=", "--trace=", "--scale=", "--aspect=", "--dir=DIR",
-                           "--check[=FILE]", "--list[=json]"}) {
+  for (const char* name :
+       {"--display=", "--help", "--version",
+        "--script=", "--clock=", "--date=", "--no-mouse-driver",
+        "--screen=", "--png=", "--trace=", "--scale=", "--aspect=", "--dir=DIR", "--check[=FILE]",
+        "--list[=json]", "--agenda[=DAYS|json]", "--lint[=FILE]"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
 }

@@ -13,8 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/console/output_file.h"
 #include "platform/console/png_image.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/test_console.h"
 
 namespace plx {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1},
                       WriteCase{"BottomRowNeverScrolls", 25, 80, "x", false, 25, 1},
                       WriteCase{"EndingTheBottomLineStaysOnIt", 25, 3, "x", true, 25, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WriteText, NothingScrollsWhenWritingPastTheBottom) {
   ResetForTest();
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillBoxOverText,
                                            FillCase{"MissingTopLine", 32, 15, 55, 27, "XYZ"},
                                            FillCase{"OneMiddleCell", 40, 14, 47, 27, "X Z"},
                                            FillCase{"Elsewhere", 0, 100, 639, 200, "XYZ"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawLine, NeverChangesTheCells) {
   ResetForTest();
@@ -445,7 +446,7 @@ TEST_F(PngFile, MissingForeignAndWrongSizedFilesAreRefused) {
   ASSERT_NE(png_image_write_to_file(&image, small.c_str(), 0, rgb.data(), 30, nullptr), 0);
   EXPECT_FALSE(ReadPng(small, *picture));
 
-  EXPECT_THROW(WritePng((dir / "no" / "such.png").string(), *picture), Raised);
+  EXPECT_THROW(WritePng((dir / "no" / "such.png").string(), *picture), OutputRefused);
 }
 
 }  // namespace

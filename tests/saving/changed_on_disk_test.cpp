@@ -116,7 +116,7 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, ChangedOnDisk, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another program puts its file at the name the moment after Save's rename: Save sees that
 // the name no longer leads to its file and says so, with the edits in a rescue file.
@@ -127,11 +127,17 @@ TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
   PutFile(cfg, kConfig);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   // The rename's return is held back for a moment, while the other program acts.
-  setUp.wrapper = {"env",        "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
-                   "-qq",        "-o",
-                   "/dev/null",  "-e",
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   "/dev/null",
+                   "-e",
                    "trace=renameat,renameat2,rename",
-                   "-e",         "inject=renameat,renameat2,rename:delay_exit=500000"};
+                   "-e",
+                   "inject=renameat,renameat2,rename:delay_exit=500000"};
   ProgramRun editor(setUp);
   for (int i = 0; i < 4000 && ReadFileBytes(cfg) != kWithoutFirst; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -141,9 +147,10 @@ TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
   fs::rename(cfg + ".theirs", cfg);
   const RunResult run = editor.Wait();
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg was "
-                           "replaced by another program as soon as Save had put it in place; your "
-                           "edits were kept in "))
+  EXPECT_TRUE(Has(run.err,
+                  "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg was "
+                  "replaced by another program as soon as Save had put it in place; your "
+                  "edits were kept in "))
       << run.err;
   EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)), kWithoutFirst);
   EXPECT_EQ(ReadFileBytes(cfg), kTheirs);

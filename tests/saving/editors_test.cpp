@@ -65,8 +65,8 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SecondEditor, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         [](const auto& tested) {
+                           return std::string(tested.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
 // Where there is no plx.cfg yet, its name in its directory is locked: a second editor is
@@ -80,7 +80,8 @@ TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(HoldsALock(first.pid())) << "the first editor never took its lock";
-  const RunResult second = RunPlxCfg(Editor(program, secondHarness, Script({"key SPACE", "key s"})));
+  const RunResult second =
+      RunPlxCfg(Editor(program, secondHarness, Script({"key SPACE", "key s"})));
   EXPECT_EQ(second.status, 1) << second.err;
   EXPECT_TRUE(Has(second.err, program.File("plx.cfg") + " is open in another editor (process " +
                                   std::to_string(first.pid())))
@@ -97,7 +98,7 @@ TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
 // Two editors on one plx.cfg, through the same name or two: the directories they run in,
 // whose the files are, and who edits (A clears set 1, B set 2).
 struct Slot {
-  TempDir a, b;                // the program's directories; plx.cfg lies in a
+  TempDir a, b;  // the program's directories; plx.cfg lies in a
   TempDir harnessA{01777}, harnessB{01777};
   Slot(mode_t mode, User owner) : a(mode, owner), b(0755, owner) {}
 };
@@ -135,8 +136,8 @@ void BindMount(Slot& slot, User owner) {
   umount2(slot.b.File("plx.cfg").c_str(), MNT_DETACH);
   OneName(slot, owner);
   WriteFileBytes(slot.b.File("plx.cfg"), "");
-  ASSERT_EQ(mount(slot.a.File("plx.cfg").c_str(), slot.b.File("plx.cfg").c_str(), nullptr,
-                  MS_BIND, nullptr),
+  ASSERT_EQ(mount(slot.a.File("plx.cfg").c_str(), slot.b.File("plx.cfg").c_str(), nullptr, MS_BIND,
+                  nullptr),
             0)
       << std::strerror(errno);
 }
@@ -145,8 +146,8 @@ const Sharing kSharing[] = {
     {"OneNameAsRoot", kRoot, kRoot, false, true, 0755, kRoot, kRoot, OneName, true},
     {"OneNameAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody, OneName, true},
     {"HardLinksInTwoDirectories", kRoot, kRoot, false, true, 0755, kRoot, kRoot, HardLinks, false},
-    {"HardLinksInTwoDirectoriesAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody,
-     kNobody, HardLinks, false},
+    {"HardLinksInTwoDirectoriesAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody,
+     HardLinks, false},
     {"BindMountAndItsSource", kRoot, kRoot, true, false, 0755, kRoot, kRoot, BindMount, false},
     // B may write plx.cfg but not read its directory; A is root.
     {"OneUnableToReadTheDirectory", kRoot, kNobody, false, true, 0711, kRoot, kNobody, OneName,
@@ -237,7 +238,7 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, EditorsAtTheSameMoment, ::testing::ValuesIn(kSharing),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -8,7 +8,7 @@
 
 #include "platform/console/failure.h"
 #include "platform/frame/start.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 #include "support/run_binary.h"
 
 namespace plx {

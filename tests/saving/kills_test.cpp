@@ -29,9 +29,9 @@ struct Moment {
 // state. Calls of other kinds are also made at the start, as often as the lock directory
 // has entries, so their numbers within a Save are not the same from run to run.
 bool ChangesTheDisk(const std::string& call) {
-  for (const char* kind : {"pwrite64", "ftruncate", "fallocate", "fsync", "fdatasync", "linkat",
-                           "renameat", "renameat2", "mkdirat", "unlinkat", "fchown", "fchmod",
-                           "fsetxattr", "ioctl"}) {
+  for (const char* kind :
+       {"pwrite64", "ftruncate", "fallocate", "fsync", "fdatasync", "linkat", "renameat",
+        "renameat2", "mkdirat", "unlinkat", "fchown", "fchmod", "fsetxattr", "ioctl"}) {
     if (call == kind) return true;
   }
   return false;
@@ -65,7 +65,7 @@ bool Contains(const std::vector<Moment>& moments, const std::string& call) {
 
 struct Layout {
   const char* name;
-  bool secondLink;  // a second link makes Save rewrite plx.cfg in place
+  bool secondLink;   // a second link makes Save rewrite plx.cfg in place
   const char* step;  // a call only this way of saving makes
   int kills;
 };
@@ -106,8 +106,8 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
   traced.wrapper = strace;
   const std::string calls = slots[0]->harness.File("calls");
   traced.wrapper.insert(traced.wrapper.end(), {"-o", calls, "-e", "trace=all"});
-  const RunResult whole = RunPlxCfg(traced);
-  if (whole.status != 0) GTEST_SKIP() << "strace cannot run here: " << whole.err;
+  const RunResult calibration = RunPlxCfg(traced);
+  if (calibration.status != 0) GTEST_SKIP() << "strace cannot run here: " << calibration.err;
   ASSERT_EQ(ReadFileBytes(slots[0]->program.File("plx.cfg")), kWithoutFirst);
   const std::vector<Moment> moments = MomentsOfASave(ReadFileBytes(calls));
   ASSERT_TRUE(Contains(moments, c.step)) << ReadFileBytes(calls);
@@ -125,9 +125,10 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
                              : moments[random() % moments.size()];
       RunOptions setUp = Editor(slot->program, slot->harness, kClearFirst);
       setUp.wrapper = strace;
-      setUp.wrapper.insert(setUp.wrapper.end(),
-                           {"-o", "/dev/null", "-e", "trace=" + at.call, "-e",
-                            "inject=" + at.call + ":signal=KILL:when=" + std::to_string(at.number)});
+      setUp.wrapper.insert(
+          setUp.wrapper.end(),
+          {"-o", "/dev/null", "-e", "trace=" + at.call, "-e",
+           "inject=" + at.call + ":signal=KILL:when=" + std::to_string(at.number)});
       runs.push_back(std::make_unique<ProgramRun>(setUp));
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -169,7 +170,7 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, KilledWhileSaving, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -108,11 +108,12 @@ TEST_P(ReaderHoldingLocks, NeverLosesRootsEditAndIsNamed) {
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
   EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.err;
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg is "
-                           "locked by process " +
-                               std::to_string(reader.pid()) +
-                               " of user 65533 and was not written; your edits were kept in " +
-                               program.path() + "/plx.cfg.rescue-"))
+  EXPECT_TRUE(Has(run.err,
+                  "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg is "
+                  "locked by process " +
+                      std::to_string(reader.pid()) +
+                      " of user 65533 and was not written; your edits were kept in " +
+                      program.path() + "/plx.cfg.rescue-"))
       << run.err;
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), kConfig);
@@ -120,7 +121,7 @@ TEST_P(ReaderHoldingLocks, NeverLosesRootsEditAndIsNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, ReaderHoldingLocks, ::testing::ValuesIn(kReaders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The lock file taken as an editor takes it, by a process that then leaves it to its child.
 bool LockAndLeaveToAChild(const std::string& cfg) {
@@ -151,8 +152,8 @@ TEST(HolderLine, NamesTheProcessThatHoldsTheLockNotTheOneThatTookIt) {
   kill(holder, SIGKILL);
   unlink(LockFileFor(cfg).c_str());
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "is open in another editor (process " + std::to_string(holder) +
-                               " of user "))
+  EXPECT_TRUE(
+      Has(run.err, "is open in another editor (process " + std::to_string(holder) + " of user "))
       << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), kConfig);
 }

@@ -117,7 +117,7 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedAtTemporaryNames, ::testing::ValuesIn(kShared),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct PlantedLink {
   const char* name;
@@ -199,7 +199,7 @@ TEST_P(PlantedLinks, AreFollowedByListAndCheckOnlyWhereTheEditorFollowsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another user swaps plx.cfg, in a sticky directory, between a file of hers and a link of
 // hers to a file only root may read, as fast as she can. Root's reports and editor read

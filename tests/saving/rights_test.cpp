@@ -97,7 +97,7 @@ TEST_P(Saved, WithOwnerGroupAndModeKeptAndNoWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, Saved, ::testing::ValuesIn(kSaved),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 const Rights kRefused[] = {
     // Her directory, someone else's file she may not write: never replaced, never hers.
@@ -137,12 +137,13 @@ TEST_P(Refused, AfterAWarningWithTheEditsInARescueFileOnlySheMayReplace) {
   EXPECT_EQ(kept.st_uid, c.user.uid);
   std::vector<std::string> expected = {"plx_cfg"};
   if (c.fileOwner) expected.insert(expected.begin(), "plx.cfg");
-  if (hers) expected.insert(expected.begin() + 1, std::filesystem::path(rescue).filename().string());
+  if (hers)
+    expected.insert(expected.begin() + 1, std::filesystem::path(rescue).filename().string());
   EXPECT_EQ(Names(layout.program().path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, Refused, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A plx.cfg with a second name: both names show the new contents, one file as before.
 TEST(Links, AHardLinkedPlxCfgKeepsItsLinks) {
@@ -188,8 +189,8 @@ TEST_P(SetgidDirectory, KeepsTheGroupAndTheModeOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SetgidDirectory, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         [](const auto& tested) {
+                           return std::string(tested.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
 // Extended attributes (ACLs among them) stay on the file.
@@ -280,7 +281,10 @@ TEST(Warnings, NoSaveIsSaidBeforeTheFormAndWhoCannotSaveTakesNoLock) {
   const RunResult run = editor.Wait();
   const std::string lines =
       "text text 2 1 \"Configuration file not found, creating new one.\"\n"
-      "text text 3 1 \"plx.cfg cannot be saved here (permission denied); edits go to a rescue "
+      "text text 3 1 \"plx.cfg will be created in " +
+      program.path() +
+      " by Save.\"\n"
+      "text text 4 1 \"plx.cfg cannot be saved here (permission denied); edits go to a rescue "
       "file.\"\n"
       "clear text\n";
   EXPECT_TRUE(Has(run.trace, lines)) << run.trace;

@@ -80,8 +80,8 @@ const Setting kSettings[] = {
     {"ReadOnlyMount", true,
      [](const TempDir& dir, const TempDir&, std::string& why) {
        if (mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-           mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                 nullptr) != 0) {
+           mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+               0) {
          why = std::string("mount: ") + std::strerror(errno);
          return false;
        }
@@ -146,7 +146,7 @@ TEST_P(StartUpWarning, ComesExactlyWhenSaveWouldFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, StartUpWarning, ::testing::ValuesIn(kSettings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Once the new bytes are flushed in place the run has saved, whatever fails afterwards: the
 // start directory gone before the way out, a close that reports an error.
@@ -171,8 +171,9 @@ TEST(ExitStatus, IsZeroOnceSavedWhenTheStartDirectoryIsGoneAfterwards) {
   const RunResult run = editor.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
-  EXPECT_TRUE(Has(run.err, "plx_cfg: " + cfg + " is saved; afterwards unrecoverable error 76 "
-                                               "(path not found): "))
+  EXPECT_TRUE(Has(run.err, "plx_cfg: " + cfg +
+                               " is saved; afterwards unrecoverable error 76 "
+                               "(path not found): "))
       << run.err;
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
 }
@@ -190,8 +191,19 @@ TEST_P(CloseFailing, AfterTheFlushIsNoFailureOfSave) {
   }
   RunOptions setUp = Editor(program, harness, kClearFirst);
   // Every close of a descriptor of plx.cfg or of its new file reports an I/O error.
-  setUp.wrapper = {"env",  "ASAN_OPTIONS=detect_leaks=0",  "strace", "-f", "-qq", "-o",
-                   "/dev/null", "-P", cfg, "-e", "trace=close", "-e", "inject=close:error=EIO"};
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   "/dev/null",
+                   "-P",
+                   cfg,
+                   "-e",
+                   "trace=close",
+                   "-e",
+                   "inject=close:error=EIO"};
   const RunResult run = RunPlxCfg(setUp);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -200,8 +212,8 @@ TEST_P(CloseFailing, AfterTheFlushIsNoFailureOfSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, CloseFailing, ::testing::Values(false, true),
-                         [](const auto& info) {
-                           return std::string(info.param ? "InPlace" : "ByRename");
+                         [](const auto& tested) {
+                           return std::string(tested.param ? "InPlace" : "ByRename");
                          });
 
 }  // namespace

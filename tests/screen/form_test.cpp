@@ -10,7 +10,7 @@
 
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "store/program_values.h"
 #include "support/test_console.h"
 

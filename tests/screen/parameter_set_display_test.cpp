@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "store/program_values.h"
 #include "support/test_console.h"

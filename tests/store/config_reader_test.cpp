@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/console/failure.h"
 #include "platform/console/screen_model.h"
 #include "platform/files/text_file.h"
-#include "screen/console_services.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 #include "store/store_fixture.h"

@@ -6,7 +6,7 @@
 #include "interaction/mouse.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 #include "store/store_fixture.h"

@@ -34,6 +34,10 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// The copies of the program that the tests run away from the build find its display
+// modules there, also in a test program started by hand (ctest names the directory too).
+[[maybe_unused]] const bool kModulesNamed = setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 0) == 0;
+
 int StatusOf(int wait) {
   if (WIFEXITED(wait)) return WEXITSTATUS(wait);
   if (WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
@@ -90,7 +94,8 @@ class Variable {
 
 // The child, from fork to exec: only async-signal-safe calls.
 [[noreturn]] void Exec(const RunOptions& options, const std::string& directory,
-                       std::vector<char*>& argv, const std::string& out, const std::string& err) {
+                       std::vector<char*>& argv, const std::string& in, const std::string& out,
+                       const std::string& err) {
   if (options.release >= 0) {
     close(options.releaseWriteEnd);
     char byte;
@@ -104,8 +109,8 @@ class Variable {
       _exit(126);
     }
   }
-  const int in = open("/dev/null", O_RDONLY);
-  if (in < 0 || dup2(in, 0) < 0 || chdir(directory.c_str()) != 0) _exit(126);
+  const int input = open(in.c_str(), O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0 || chdir(directory.c_str()) != 0) _exit(126);
   // With a shell prefix the shell opens them itself, after its steps (which may mount over
   // the harness), and its own complaints go to the test's output.
   if (options.shellPrefix.empty()) {
@@ -119,7 +124,7 @@ class Variable {
 }
 
 pid_t Start(const RunOptions& options, std::vector<std::string> words, const std::string& directory,
-            const std::string& out, const std::string& err) {
+            const std::string& out, const std::string& err, const std::string& in = "/dev/null") {
   if (!options.shellPrefix.empty()) {
     words.insert(words.begin(), {"sh", "-c",
                                  options.shellPrefix + " exec \"$0\" \"$@\" >" + Quoted(out) +
@@ -132,12 +137,12 @@ pid_t Start(const RunOptions& options, std::vector<std::string> words, const std
   // and put back afterwards.
   const std::string state =
       options.stateDirectory.empty() ? options.harness + "/state" : options.stateDirectory;
-  const Variable temporary("TMPDIR", options.temporaryDirectory.empty() ? options.harness
-                                                                         : options.temporaryDirectory);
+  const Variable temporary(
+      "TMPDIR", options.temporaryDirectory.empty() ? options.harness : options.temporaryDirectory);
   const Variable states("XDG_STATE_HOME", options.harness.empty() ? std::string() : state);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) Exec(options, directory, argv, out, err);
+  if (pid == 0) Exec(options, directory, argv, in, out, err);
   return pid;
 }
 
@@ -150,12 +155,10 @@ ProgramRun::ProgramRun(const RunOptions& options) : options_(options) {
   WriteFileBytes(HarnessFile("script"), options_.script);
   chmod(HarnessFile("script").c_str(), 0644);
   std::vector<std::string> words = options_.wrapper;
-  const std::vector<std::string> own = {options_.directory + "/plx_cfg",
-                                        "--display=headless",
-                                        "--script=" + HarnessFile("script"),
-                                        "--screen=" + HarnessFile("screen"),
-                                        "--trace=" + HarnessFile("trace"),
-                                        "--date=" + options_.date};
+  const std::vector<std::string> own = {
+      options_.directory + "/plx_cfg",     "--display=headless",
+      "--script=" + HarnessFile("script"), "--screen=" + HarnessFile("screen"),
+      "--trace=" + HarnessFile("trace"),   "--date=" + options_.date};
   words.insert(words.end(), own.begin(), own.end());
   if (!options_.pngFile.empty()) words.push_back("--png=" + options_.pngFile);
   words.insert(words.end(), options_.arguments.begin(), options_.arguments.end());
@@ -208,13 +211,20 @@ RunResult RunPlxCfg(const RunOptions& options) {
   return run.Wait();
 }
 
-RunResult RunCommand(const std::string& directory, const std::string& program,
-                     const std::vector<std::string>& arguments) {
+namespace {
+
+RunResult RunWithInput(const std::string& directory, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string* input) {
   const TempDir outputs;
-  RunOptions options;
+  std::string in = "/dev/null";
+  if (input != nullptr) {
+    in = outputs.File("in");
+    WriteFileBytes(in, *input);
+  }
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Start(options, words, directory, outputs.File("out"), outputs.File("err"));
+  const pid_t pid =
+      Start(RunOptions{}, words, directory, outputs.File("out"), outputs.File("err"), in);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -223,6 +233,18 @@ RunResult RunCommand(const std::string& directory, const std::string& program,
   result.out = ReadFileBytes(outputs.File("out"));
   result.err = ReadFileBytes(outputs.File("err"));
   return result;
+}
+
+}  // namespace
+
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments) {
+  return RunWithInput(directory, program, arguments, nullptr);
+}
+
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments, const std::string& input) {
+  return RunWithInput(directory, program, arguments, &input);
 }
 
 void InstallProgram(const std::string& directory) {
@@ -247,6 +269,14 @@ std::string SnapshotWithin(const std::string& path, int seconds) {
     if (std::chrono::steady_clock::now() > until) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void ReleaseHeld(const std::string& path) {
+  const int held = open(path.c_str(), O_RDONLY);
+  char drain[4096];
+  while (held >= 0 && read(held, drain, sizeof drain) > 0) {
+  }
+  if (held >= 0) close(held);
 }
 
 bool HoldsALock(pid_t pid) {

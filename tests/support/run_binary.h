@@ -12,11 +12,11 @@
 namespace plx::test {
 
 struct RunResult {
-  int status = -1;     // exit status, or 128 + signal
-  std::string out;     // standard output
-  std::string err;     // standard error
-  std::string screen;  // the --screen text at the end (25 lines)
-  std::string trace;   // the --trace text
+  int status = -1;         // exit status, or 128 + signal
+  std::string out;         // standard output
+  std::string err;         // standard error
+  std::string screen;      // the --screen text at the end (25 lines)
+  std::string trace;       // the --trace text
   long peakKilobytes = 0;  // the program's peak resident memory
 };
 
@@ -38,10 +38,10 @@ struct RunOptions {
   // Where the run starts (relative names in its options and snapshots count from there);
   // empty: the program's directory.
   std::string workingDirectory;
-  User user = Me();                    // who runs it (another user needs root)
-  std::vector<std::string> wrapper;    // a program it runs under (strace and its options)
-  std::string temporaryDirectory;      // TMPDIR; empty: the harness
-  std::string stateDirectory;          // XDG_STATE_HOME; empty: "state" in the harness
+  User user = Me();                  // who runs it (another user needs root)
+  std::vector<std::string> wrapper;  // a program it runs under (strace and its options)
+  std::string temporaryDirectory;    // TMPDIR; empty: the harness
+  std::string stateDirectory;        // XDG_STATE_HOME; empty: "state" in the harness
   // A pipe: the run starts when every copy of its write end is closed.
   int release = -1;
   int releaseWriteEnd = -1;
@@ -72,11 +72,13 @@ class ProgramRun {
 RunResult RunPlxCfg(const TempDir& dir, RunOptions options);
 RunResult RunPlxCfg(const RunOptions& options);  // options.directory set
 
-// Runs `program` with `arguments` in `directory`, no standard input, and waits; only status,
-// out and err of the result are filled. For runs without the headless display (--check,
-// --list, an installed copy).
+// Runs `program` with `arguments` in `directory`, no standard input (or `input` on it), and
+// waits; only status, out and err of the result are filled. For runs without the headless
+// display (--check, --list, --apply, an installed copy).
 RunResult RunCommand(const std::string& directory, const std::string& program,
                      const std::vector<std::string>& arguments);
+RunResult RunCommand(const std::string& directory, const std::string& program,
+                     const std::vector<std::string>& arguments, const std::string& input);
 
 // Puts a copy of the build's plx_cfg into the directory (runs put one there when none is).
 void InstallProgram(const std::string& directory);
@@ -88,6 +90,9 @@ bool AppearsWithin(const std::string& path, int seconds);
 // The text of a snapshot's screen file once it is whole (25 lines: the program may still
 // be writing it when it appears); empty if it is not within the seconds given.
 std::string SnapshotWithin(const std::string& path, int seconds);
+
+// Lets a run held at a snapshot into the FIFO `path` go on: reads the FIFO to its end.
+void ReleaseHeld(const std::string& path);
 
 // The pid's flock, as /proc/locks lists it: whether that process holds one.
 bool HoldsALock(pid_t pid);

@@ -7,7 +7,8 @@
 #include "platform/console/failure.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "screen/form.h"
 #include "store/program_values.h"
 
@@ -17,21 +18,20 @@ namespace {
 TestDisplay* inUse = nullptr;  // owned by the display slot; replaced by every ResetForTest
 }  // namespace
 
-int TestDisplay::ReadKey() {
-  // A test that runs out of keys ends the way a used-up headless script does.
-  if (keys.empty()) throw ProgramEnd{kExitScriptUsedUp};
-  const int key = keys.front();
-  keys.pop_front();
-  return key;
-}
-
-PointerState TestDisplay::PollPointer() {
-  ++polls;
-  if (!pointer.empty()) {
-    current = pointer.front();
-    pointer.pop_front();
+void TestDisplay::Gather(Awaiting awaiting, int) {
+  if (awaiting == Awaiting::kKey) {
+    // A test that runs out of keys ends the way a used-up headless script does.
+    if (keys.empty()) throw ProgramEnd{kExitScriptUsedUp};
+    plx::Input().PushKey(keys.front());
+    keys.pop_front();
   }
-  return current;
+  if (awaiting == Awaiting::kPointer) {
+    ++polls;
+    if (!pointer.empty()) {
+      plx::Input().PushPointer(pointer.front());
+      pointer.pop_front();
+    }
+  }
 }
 
 double TestDisplay::SecondsSinceMidnight() {

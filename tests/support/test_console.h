@@ -9,23 +9,22 @@
 
 namespace plx::test {
 
+// A source that pushes what the test queued: a key read one key (none left ends with
+// ProgramEnd{3}), a poll the next pointer state (the last one stays).
 class TestDisplay : public Display {
  public:
-  std::deque<int> keys;              // ReadKey takes the next; none left ends with ProgramEnd{3}
-  std::deque<PointerState> pointer;  // each poll takes the next; the last one stays
-  PointerState current;
+  std::deque<int> keys;
+  std::deque<PointerState> pointer;
   bool present = true;  // a pointing device is there
   bool pointerShown = false;
   double clock = 43200;  // each clock reading adds one millisecond
   std::string date = "12-22-2026";
   int polls = 0;
 
-  int ReadKey() override;
   bool PointerPresent() override { return present; }
-  PointerState PollPointer() override;
+  void Gather(Awaiting awaiting, int timeoutMs) override;
   void PointerVisibility(bool shown) override { pointerShown = shown; }
   double SecondsSinceMidnight() override;
-  void WaitBriefly() override {}
   std::string CurrentDate() override { return date; }
   void Present() override {}
   void Close(int) override {}

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/screen_model.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "support/test_console.h"
 

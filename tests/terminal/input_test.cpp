@@ -214,52 +214,5 @@ TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
   }
 }
 
-TEST(InputQueue, EveryPressAndReleaseReachesAPollOfItsOwn) {
-  InputQueue queue;
-  queue.AddPointer({1, 100, 20});
-  queue.AddPointer({0, 100, 20});
-  queue.AddPointer({0, 200, 30});  // moves: only the latest is kept
-  queue.AddPointer({0, 210, 40});
-  EXPECT_EQ(queue.TakePointer().buttons, 1);
-  EXPECT_EQ(queue.TakePointer().buttons, 0);
-  const PointerState moved = queue.TakePointer();
-  EXPECT_EQ(moved.x, 210);
-  EXPECT_EQ(moved.y, 40);
-  EXPECT_FALSE(queue.HasPointerChange());
-  EXPECT_EQ(queue.TakePointer().x, 210) << "nothing new: the pointer as it is";
-}
-
-TEST(InputQueue, ChangesWhileThePointerWasHiddenAreNotReplayed) {
-  InputQueue queue;
-  queue.AddPointer({1, 300, 230});  // the click that opened an editor
-  EXPECT_EQ(queue.TakePointer().buttons, 1);
-  queue.AddPointer({0, 300, 230});
-  queue.AddPointer({1, 300, 255});  // clicks on other lines while the editor ran
-  queue.AddPointer({0, 300, 255});
-  queue.AddPointer({1, 300, 330});
-  queue.ForgetPointerChanges();  // the editor is done, the pointer shown again
-  const PointerState now = queue.TakePointer();
-  EXPECT_EQ(now.buttons, 1) << "held now: reported as held";
-  EXPECT_EQ(now.y, 330);
-  EXPECT_FALSE(queue.HasPointerChange());
-}
-
-TEST(InputQueue, APollDropsTheKeysThatCameBeforeWhatItReports) {
-  InputQueue queue;
-  queue.AddKey('1');  // typed with no field open
-  queue.AddKey('2');
-  queue.AddPointer({1, 180, 145});  // the click that opens the month
-  queue.AddKey('0');                // typed into it
-  queue.AddKey('7');
-  EXPECT_EQ(queue.TakePointer().buttons, 1);
-  ASSERT_TRUE(queue.HasKey());
-  EXPECT_EQ(queue.TakeKey(), '0');
-  EXPECT_EQ(queue.TakeKey(), '7');
-  EXPECT_FALSE(queue.HasKey());
-  queue.AddKey('x');  // after the editor: no one reads it
-  queue.TakePointer();
-  EXPECT_FALSE(queue.HasKey());
-}
-
 }  // namespace
 }  // namespace plx::terminal

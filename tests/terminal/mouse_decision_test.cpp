@@ -33,6 +33,7 @@ class FakeTerminal {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       clearenv();
       setenv("PATH", "/usr/bin:/bin", 1);
+      setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 1);  // the copy's terminal module
       for (const std::string& variable : environment) {
         putenv(const_cast<char*>(variable.c_str()));
       }
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Answering{"AttributesAlone", kXterm, "\x1b[?1;2c", true},
         Answering{"St", {"TERM=st-256color"}, nullptr, true},
         Answering{"ScreenOfGnuScreen", {"TERM=screen", "STY=1.pts-0"}, nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // xterm with its mouse operations disallowed still answers that it has the mode, and then
 // sends no report: keys pressed on in the mouse loop bring up how to restart with /M.

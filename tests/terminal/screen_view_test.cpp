@@ -10,7 +10,7 @@
 
 #include "platform/console/screen_model.h"
 #include "platform/terminal/cell_view.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "screen/form.h"
 #include "support/test_console.h"
 

@@ -18,7 +18,7 @@
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
 #include "platform/window/pointer_arrow.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 #include "support/files_and_scripts.h"
 #include "support/run_binary.h"
 #include "window/virtual_x.h"
@@ -284,9 +284,11 @@ TEST_F(WindowBinaryTest, KeyboardWalkShowsTheHeadlessPicture) {
 }
 
 TEST_F(WindowBinaryTest, TextScreenMessagesShownBeforeTheForm) {
-  // Without plx.cfg the not-found notice stays 3 seconds on the text screen.
+  // Without plx.cfg the not-found notice, with where Save puts the new one, stays 3 seconds
+  // on the text screen.
   Start({}, nullptr);
-  ExpectWindowShows(TextScreen({"Configuration file not found, creating new one."}),
+  ExpectWindowShows(TextScreen({"Configuration file not found, creating new one.",
+                                "plx.cfg will be created in " + dir_.path() + " by Save."}),
                     "the not-found notice");
   MovePointer(kRestX, kRestY);
   ExpectWindowShows(WithArrow(HeadlessPicture({}, {}, nullptr), kRestX, kRestY), "the empty form");
@@ -316,6 +318,16 @@ TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
   const std::string written = ReadFileBytes(dir_.File("plx.cfg"));
   EXPECT_NE(written, kExample);  // Sunday was switched on
   EXPECT_EQ(written, ReadFileBytes(headless.File("plx.cfg")));
+}
+
+TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
+  // A last run without a month is saved with today's date: --date's, not the machine's.
+  const std::string config = "I 00-15-1994,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n";
+  Start({"--date=07-04-1996"}, &config);
+  MovePointer(kRestX, kRestY);
+  Perform(Click(kSaveX, kSaveY));
+  EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
+  EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
 }
 
 TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {

@@ -19,9 +19,11 @@
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
+#include "platform/frame/displays.h"
 #include "platform/frame/start.h"
 #include "platform/window/pointer_arrow.h"
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
+#include "screen/console_system.h"
 #include "window/virtual_x.h"
 
 namespace plx::test {
@@ -101,6 +103,11 @@ void DrawSampleSurface() {
   WriteText("Save");
 }
 
+// The window's entry of the table of displays.
+const DisplayEntry& Window() {
+  return *FindDisplay("window");
+}
+
 class WindowDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,10 +130,10 @@ class WindowDisplayTest : public ::testing::Test {
     NameEditedFile(ConfigurationPath);  // as the program's main does
     PlatformOptions options;
     options.display = "window";
-    options.scale = scale;
-    options.aspect = aspect;
+    options.displayOptions["--scale"] = std::to_string(scale);
+    if (!aspect.empty()) options.displayOptions["--aspect"] = aspect;
     SetOptions(options);
-    UseDisplay(MakeWindowDisplay(options));
+    UseDisplay(MakeDisplay(Window(), options));
     window_ = WaitForWindowOf(x_.name(), getpid());
     ASSERT_NE(window_, 0u) << "the window did not appear";
   }
@@ -143,7 +150,7 @@ class WindowDisplayTest : public ::testing::Test {
   bool PollUntil(int buttons, int x, int y, PointerState& last) {
     const auto deadline = Clock::now() + kWindowTimeout;
     while (Clock::now() < deadline) {
-      last = CurrentDisplay().PollPointer();
+      last = PollMouse();
       if (last.buttons == buttons && last.x == x && last.y == y) return true;
     }
     return false;
@@ -218,7 +225,7 @@ TEST_F(WindowDisplayTest, ResizedWindowKeepsAWholeScaleCentredOnBlack) {
   WindowImage shown;
   bool same = false;
   while (!same && Clock::now() < deadline) {
-    CurrentDisplay().PollPointer();
+    PollMouse();
     same = client_.Capture(window_, 1280, 900, shown) && shown.pixels == expected.pixels;
   }
   EXPECT_TRUE(same) << DescribeDifference(expected, shown);
@@ -236,7 +243,7 @@ TEST_F(WindowDisplayTest, DefaultScaleIsTheLargestThatFitsTheScreen) {
     setenv("DISPLAY", desktop.name().c_str(), 1);
     PlatformOptions options;
     options.display = "window";
-    UseDisplay(MakeWindowDisplay(options));
+    UseDisplay(MakeDisplay(Window(), options));
     const std::uint32_t window = WaitForWindowOf(desktop.name(), getpid());
     ASSERT_NE(window, 0u);
     std::string geometry;
@@ -328,7 +335,7 @@ TEST_F(WindowDisplayTest, QuickClickSeenByTheNextPolls) {
   bool pressed = false;
   const auto deadline = Clock::now() + kWindowTimeout;
   while (Clock::now() < deadline) {
-    pointer = CurrentDisplay().PollPointer();
+    pointer = PollMouse();
     if (pointer.buttons == 1) pressed = true;
     if (pointer.x == 65) break;
   }
@@ -345,7 +352,7 @@ TEST_F(WindowDisplayTest, KeysArriveAsTheCharactersReadKeyGives) {
   const int expected[] = {13,  9,   8, 27, 0,   0,   0, 0,   0, 'a',
                           'B', ' ', 3, 13, '7', '#', 0, 'y', 0, 'z'};
   Watchdog watchdog;
-  for (const int key : expected) EXPECT_EQ(CurrentDisplay().ReadKey(), key);
+  for (const int key : expected) EXPECT_EQ(ReadQueuedKey(), key);
 }
 
 // Keys typed during a timed wait are kept for the keyboard, as in the PC's 15-key buffer.
@@ -354,12 +361,12 @@ TEST_F(WindowDisplayTest, KeysTypedDuringATimedWaitFillA15KeyBuffer) {
   Xdo({"windowfocus", "--sync", Id()});
   Xdo({"type", "abcdefghijklmnopqrst"});
   for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
-    CurrentDisplay().WaitBriefly();
+    WaitBriefly();
   }
   Xdo({"type", "Z"});
   Watchdog watchdog;
   std::string read;
-  for (int i = 0; i < 16; ++i) read += static_cast<char>(CurrentDisplay().ReadKey());
+  for (int i = 0; i < 16; ++i) read += static_cast<char>(ReadQueuedKey());
   EXPECT_EQ(read, "abcdefghijklmnoZ");
 }
 
@@ -374,7 +381,7 @@ TEST_F(WindowDisplayTest, KeysTypedWhileThePointerIsPolledAreDropped) {
   ASSERT_TRUE(PollUntil(0, 10, 10, pointer));
   Xdo({"type", "Z"});
   Watchdog watchdog;
-  EXPECT_EQ(CurrentDisplay().ReadKey(), 'Z');
+  EXPECT_EQ(ReadQueuedKey(), 'Z');
 }
 
 // An editor runs with the pointer hidden; clicks made meanwhile are not replayed when it
@@ -395,7 +402,7 @@ TEST_F(WindowDisplayTest, ClicksWhileThePointerIsHiddenAreNotReplayed) {
   bool pressSeen = false;
   const auto deadline = Clock::now() + kWindowTimeout;
   while (Clock::now() < deadline) {
-    pointer = CurrentDisplay().PollPointer();
+    pointer = PollMouse();
     if (pointer.buttons != 0) pressSeen = true;
     if (pointer.x == 50 && pointer.y == 50) break;
   }
@@ -412,9 +419,9 @@ TEST_F(WindowDisplayTest, ClosingTheWindowEndsEveryWaitWithStatus130) {
     int status = -1;
     try {
       for (;;) {
-        if (wait == Wait::kReadKey) CurrentDisplay().ReadKey();
-        if (wait == Wait::kPollPointer) CurrentDisplay().PollPointer();
-        if (wait == Wait::kWaitBriefly) CurrentDisplay().WaitBriefly();
+        if (wait == Wait::kReadKey) ReadQueuedKey();
+        if (wait == Wait::kPollPointer) PollMouse();
+        if (wait == Wait::kWaitBriefly) WaitBriefly();
       }
     } catch (const ProgramEnd& end) {
       status = end.status;
@@ -445,11 +452,11 @@ TEST_F(WindowDisplayTest, WithoutADisplayAOneLineUsageError) {
     } else {
       setenv("DISPLAY", c.display, 1);
     }
-    EXPECT_FALSE(WindowDisplayAvailable()) << (c.display ? c.display : "unset");
+    EXPECT_FALSE(Window().canServe(Window())) << (c.display ? c.display : "unset");
     PlatformOptions options;
     options.display = "window";
     try {
-      MakeWindowDisplay(options);
+      MakeDisplay(Window(), options);
       ADD_FAILURE() << "a window opened without a display";
     } catch (const UsageError& error) {
       EXPECT_EQ(error.message.rfind("plx_cfg: ", 0), 0u) << error.message;
@@ -458,7 +465,7 @@ TEST_F(WindowDisplayTest, WithoutADisplayAOneLineUsageError) {
     }
   }
   setenv("DISPLAY", x_.name().c_str(), 1);
-  EXPECT_TRUE(WindowDisplayAvailable());
+  EXPECT_TRUE(Window().canServe(Window()));
 }
 
 }  // namespace

@@ -91,4 +91,14 @@ TEST(SurfaceRowOf, EveryLineShownAndInOrder) {
 }
 
 }  // namespace
+// The options as the window reads them from the command line's, checked by its entry.
+TEST(WindowOptions, ScaleAndAspectFromTheCommandLine) {
+  PlatformOptions given;
+  EXPECT_EQ(WindowOptionsOf(given).scale, 0) << "the largest that fits";
+  EXPECT_FALSE(WindowOptionsOf(given).crtAspect);
+  given.displayOptions = {{"--scale", "3"}, {"--aspect", "crt"}};
+  EXPECT_EQ(WindowOptionsOf(given).scale, 3);
+  EXPECT_TRUE(WindowOptionsOf(given).crtAspect);
+}
+
 }  // namespace plx

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/console_services.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 namespace {

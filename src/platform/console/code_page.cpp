@@ -92,6 +92,13 @@ long DecodeUtf8(std::string_view text, std::size_t& at) {
     value = (value << 6) | (next & 0x3F);
     ++at;
   }
+  // Only the shortest form of a character is one (an overlong "/" or quote would slip past
+  // a check made on the bytes), and there are no characters past U+10FFFF nor halves of
+  // UTF-16 pairs.
+  constexpr long kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kShortest[following] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return -1;
+  }
   return value;
 }
 

@@ -1,6 +1,7 @@
 // The console's own vocabulary below the screen: the keys as a one-key read returns them,
-// and the register block of a software interrupt. The console services hand them on to
-// the system; the displays and the mouse driver speak them directly.
+// the register block of a software interrupt, and the mouse driver's interrupt, function
+// numbers and button bits. The console services hand them on to the system; the displays
+// and the mouse driver speak them directly.
 #pragma once
 
 #include "platform/console/int16.h"
@@ -20,5 +21,20 @@ inline constexpr int kSpaceKey = 32;
 struct RegisterBlock {
   Int16 ax, bx, cx, dx, bp, si, di, flags;
 };
+
+// The mouse driver: its interrupt and the functions (AX) the editor uses.
+inline constexpr int kMouseInterrupt = 0x33;
+inline constexpr int kResetMouse = 0;   // AX -1 and BX the buttons when there is a mouse
+inline constexpr int kShowPointer = 1;  // the visibility counter up, shown at 0
+inline constexpr int kHidePointer = 2;  // and down
+inline constexpr int kPollMouse = 3;    // BX the buttons, CX x, DX y
+inline constexpr int kTextCursor = 10;  // the text cursor's masks
+
+// The buttons as function 3 reports them in BX.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+inline constexpr int kAllButtons = kLeftButton | kRightButton | kMiddleButton;
+inline constexpr int kButtonCount = 3;  // what function 0 reports in BX
 
 }  // namespace plx

@@ -1,5 +1,6 @@
-// The screen half of the console services: text into cells, lines and boxes on the
-// surface, the two screens and their cursor and colours, all on the one screen model.
+// The screen and keyboard of the console services: text into cells, lines and boxes on the
+// surface, the two screens and their cursor and colours, all on the one screen model; and
+// the one-key read from the display in use.
 //
 // Choices of this layer, where the old hardware left room:
 // - A character cell and a cleared screen take the background colour's own number on the
@@ -10,12 +11,14 @@
 // - MoveCursor keeps the cursor on the grid (rows 1-25, columns 1-80); colours are taken
 //   modulo 16, as the adapter's four colour bits did.
 // - Lines and boxes need the surface: outside graphics mode they draw nothing.
+#include "screen/console_screen.h"
+
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/console/display.h"
 #include "platform/console/screen_model.h"
 #include "platform/console/trace.h"
-#include "screen/console_services.h"
 
 namespace plx {
 
@@ -229,6 +232,10 @@ void ShowNotice(const std::string& text) {
   TraceNotice(shown);
   // The rows a display may show it on: the last of the form, the last of 24.
   s.ChangedRows(kScreenRows - 2, kScreenRows - 1);
+}
+
+Int16 ReadKey() {
+  return ReadQueuedKey();
 }
 
 }  // namespace plx

@@ -1,11 +1,14 @@
-// The console services other than the screen: the keyboard, clock and date of the display
-// in use, the directories, the command line, the end of the program and the software
-// interrupts. The text file is in text_file.cpp, the screen in console_screen.cpp.
+// The console services of the system: the clock and date of the display in use, the directories,
+// the command line, the end of the program and the software interrupts. The text file is in
+// text_file.cpp, the screen in console_screen.cpp.
+#include "screen/console_system.h"
+
 #include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,29 +18,31 @@
 #include "platform/console/options.h"
 #include "platform/console/program_file.h"
 #include "platform/console/system_clock.h"
-#include "screen/console_services.h"
 
 namespace plx {
-
-Int16 ReadKey() {
-  Display& display = CurrentDisplay();
-  // Whatever was drawn before the wait must be in front of the person who answers it.
-  display.Present();
-  return display.ReadKey();
-}
 
 double SecondsSinceMidnight() {
   return CurrentDisplay().SecondsSinceMidnight();
 }
 
 void WaitBriefly() {
-  CurrentDisplay().WaitBriefly();
+  AwaitInput(Awaiting::kTime, kWaitStepMs);
 }
 
 std::string CurrentDate() {
-  // The reports on plx.cfg run without a display; a date from --date still holds for them.
-  if (!HaveDisplay()) return Options().date.empty() ? SystemDate() : Options().date;
+  // --date holds for every display, and for the reports on plx.cfg, which run without one.
+  if (!Options().date.empty()) return Options().date;
+  if (!HaveDisplay()) return SystemDate();
   return CurrentDisplay().CurrentDate();
+}
+
+bool StyledOutput() {
+  // The conventions of ls and grep: styles only for a person at a terminal that shows them,
+  // and never when NO_COLOR says so (https://no-color.org: set and not empty).
+  const char* noColor = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
+         term != nullptr && *term != '\0' && std::string(term) != "dumb";
 }
 
 std::string CurrentDirectory() {
@@ -80,7 +85,7 @@ void EndProgram(int status) {
 }
 
 void SoftwareInterrupt(const Int16& number, RegisterBlock& block) {
-  if (number == 0x33) {
+  if (number == kMouseInterrupt) {
     MouseDriverInterrupt(block);
     return;
   }

@@ -1,6 +1,8 @@
-// The display in use. Exactly one at a time; the console services and the mouse driver
-// reach it through CurrentDisplay.
+// The display in use, and the waits on it. Exactly one display at a time; the console
+// services and the mouse driver reach it through CurrentDisplay.
 #include "platform/console/display.h"
+
+#include <unistd.h>
 
 #include <utility>
 
@@ -21,10 +23,15 @@ Display& CurrentDisplay() {
 
 void UseDisplay(std::unique_ptr<Display> display) {
   displayInUse = std::move(display);
+  Input().Clear();
 }
 
 bool HaveDisplay() {
   return displayInUse != nullptr;
+}
+
+bool InTerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 void NameEditedFile(std::string (*editedFile)()) {
@@ -33,6 +40,31 @@ void NameEditedFile(std::string (*editedFile)()) {
 
 std::string EditedFile() {
   return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
+}
+
+void GatherInput(Awaiting awaiting, int timeoutMs) {
+  CurrentDisplay().Gather(awaiting, timeoutMs);
+  if (const auto status = Input().Closing()) throw ProgramEnd{*status};
+}
+
+void AwaitInput(Awaiting awaiting, int timeoutMs) {
+  // Whatever was drawn before the wait must be in front of the person who answers it.
+  CurrentDisplay().Present();
+  GatherInput(awaiting, timeoutMs);
+}
+
+int ReadQueuedKey() {
+  CurrentDisplay().Present();
+  InputQueue& input = Input();
+  input.ReadingKeys(true);
+  try {
+    while (!input.HasKey()) AwaitInput(Awaiting::kKey, kUntilInput);
+  } catch (...) {
+    input.ReadingKeys(false);
+    throw;
+  }
+  input.ReadingKeys(false);
+  return input.TakeKey();
 }
 
 }  // namespace plx

@@ -1,70 +1,88 @@
 // A display shows the screen model to a person (terminal, window) or to a script
-// (headless), and supplies the input, the clock and the date. One small interface;
-// the console services and the mouse driver are the only callers.
+// (headless), and is the source of the input: it pushes what comes into the one input
+// queue (input_queue.h), and the console services and the mouse driver take it out by
+// their rules, the same for every display. One small interface; the console services and
+// the mouse driver are the only callers.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/console/for_modules.h"
+#include "platform/console/input_queue.h"
+
 namespace plx {
 
-// The pointing device as the driver reports it: buttons (bit 0 left, 1 right, 2 middle)
-// and the position in the 640x350 pixel space.
-struct PointerState {
-  int buttons = 0;
-  int x = 320;
-  int y = 175;
+// What the console is waiting for when it asks a display for input. Only a display that
+// plays a script needs to know: a poll takes its mouse steps one at a time, a key read
+// runs up to the next key.
+enum class Awaiting {
+  kKey,      // a key read
+  kPointer,  // a poll of the mouse driver
+  kTime,     // a step of a timed wait
+  kNothing,  // only what has already come (the pointer shown again)
 };
+
+// A wait with no deadline: until something comes.
+inline constexpr int kUntilInput = -1;
 
 class Display {
  public:
   virtual ~Display() = default;
 
-  // Blocks until a key arrives; returns its code-page-437 character, 0 for an extended key.
-  virtual int ReadKey() = 0;
-
-  // Whether a pointing device is there (answers driver function 0).
+  // --- the source ---
+  // Whether a pointing device is there (asked by driver function 0).
   virtual bool PointerPresent() = 0;
+  // Pushes into Input() what has come; when nothing has, waits up to timeoutMs
+  // (kUntilInput: as long as it takes; 0: not at all) for input, a resize or a signal,
+  // and pushes that. One wait at most: the caller reads the clock and asks again.
+  virtual void Gather(Awaiting awaiting, int timeoutMs) = 0;
 
-  // The pointer for one poll of the driver: the oldest press or release no poll has
-  // reported yet (each reaches a poll of its own, so a quick click is never lost), else
-  // the pointer as it is. Keys typed before what it reports are dropped, never kept for a
-  // later ReadKey: nothing reads the keyboard while the mouse loop polls (a headless
-  // script's key there is the script's mistake). With nothing new, a display for people
-  // sleeps until input, a resize or a signal comes; while a button is held it waits a
-  // few milliseconds at most, so that a held button repeats at its pace.
-  virtual PointerState PollPointer() = 0;
-
-  // The driver's visibility counter changed (shown while it is 0). Shown again, after an
-  // editor or a toggle: presses and releases that came while it was hidden are not
-  // replayed, the next poll reports the buttons and the position as they are.
-  virtual void PointerVisibility(bool shown) { (void)shown; }
-
-  // Seconds since midnight, 0 <= t < 86400.
-  virtual double SecondsSinceMidnight() = 0;
-
-  // Called between clock readings of a timed wait: sleep briefly, keep the screen shown.
-  virtual void WaitBriefly() = 0;
-
-  // Today as "mm-dd-yyyy".
-  virtual std::string CurrentDate() = 0;
-
-  // Shows the screen model now (a display may also do it on its own before blocking).
+  // --- the presenter ---
+  // Shows the screen model now (a display may also do it on its own before it waits).
   virtual void Present() = 0;
+  // The driver's visibility counter changed (shown while it is 0): a display that draws
+  // the pointer itself draws it or not.
+  virtual void PointerVisibility(bool shown) { (void)shown; }
+  // A poll dropped keys that came while nothing read the keyboard: a display that cannot
+  // tell whether its mouse works may tell the person how to get the keyboard.
+  virtual void KeysIgnored() {}
+
+  // Seconds since midnight, 0 <= t < 86400, and today as "mm-dd-yyyy" (the console
+  // services take --date instead when it is given).
+  virtual double SecondsSinceMidnight() = 0;
+  virtual std::string CurrentDate() = 0;
 
   // The program ends with this status: put the terminal back, write the files of a
   // headless run, close the window. Called once, on every way out.
   virtual void Close(int status) = 0;
 };
 
-// The display in use; the console services and the driver reach it through here.
+// The display in use; the console services and the driver reach it through here. A new
+// display starts with an empty input queue.
 Display& CurrentDisplay();
 void UseDisplay(std::unique_ptr<Display> display);
 bool HaveDisplay();
 
+// Whether both standard streams are terminals: where the terminal display can serve.
+PLX_FOR_MODULES bool InTerminal();
+
 // The file the program edits, as a window's title names it. The main program says where
 // it lies; it is asked for when a window opens. Empty while nobody has said.
 void NameEditedFile(std::string (*editedFile)());
-std::string EditedFile();
+PLX_FOR_MODULES std::string EditedFile();
+
+// --- the waits, the same for every display ---
+// One wait for input (Display::Gather); a display closed meanwhile ends the program
+// (ProgramEnd with its status). AwaitInput shows the screen first.
+void GatherInput(Awaiting awaiting, int timeoutMs);
+void AwaitInput(Awaiting awaiting, int timeoutMs);
+// The next key, waiting as long as it takes.
+int ReadQueuedKey();
+
+// How long one step of a timed wait may sleep for input, and a poll while a button is
+// held (so that the held button's repeats keep their pace).
+inline constexpr int kWaitStepMs = 10;
+inline constexpr int kHeldPollWaitMs = 10;
 
 }  // namespace plx

@@ -64,6 +64,7 @@ inline constexpr int kExitUnrecoverable = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitScriptUsedUp = 3;
 inline constexpr int kExitWouldChange = 4;  // --check: Save would change the file
+inline constexpr int kExitFindings = 5;     // --lint: a schedule looks wrong
 inline constexpr int kExitSignalBase = 128;
 
 }  // namespace plx

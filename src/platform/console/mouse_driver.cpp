@@ -1,12 +1,16 @@
-// The mouse driver behind interrupt 33h. It keeps only what a driver keeps of its own (the
-// visibility counter); buttons and position come from the display in use, so the same
-// driver serves the terminal, the window and the headless script.
+// The mouse driver behind interrupt 33h. It keeps what a driver keeps of its own (the
+// visibility counter) and the rules of its input: one poll per press and per release,
+// keys typed before a poll dropped, presses made while the pointer is hidden forgotten,
+// and --no-mouse-driver. Buttons and position come from the input queue that the display
+// in use fills, so the same driver, with the same rules, serves every display.
 #include "platform/console/mouse_driver.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/console/display.h"
+#include "platform/console/failure.h"
+#include "platform/console/options.h"
 #include "platform/console/screen_model.h"
 
 namespace plx {
@@ -17,24 +21,45 @@ namespace {
 // A driver starts, and a reset leaves it, at -1: hidden.
 int visibilityCounter = -1;
 
-// The mouse reports three buttons: bit 0 left, bit 1 right, bit 2 middle.
-constexpr int kButtonCount = 3;
-
 void Tell(bool wasShown) {
   const bool shown = visibilityCounter == 0;
-  if (shown != wasShown) CurrentDisplay().PointerVisibility(shown);
+  if (shown == wasShown) return;
+  CurrentDisplay().PointerVisibility(shown);
+  if (shown) {
+    // Shown again, after an editor or a toggle: presses and releases that came while it
+    // was hidden, those already here included, are not replayed; the next poll reports
+    // the buttons and the position as they are.
+    GatherInput(Awaiting::kNothing, 0);
+    Input().ForgetPointerChanges();
+  }
 }
 
 }  // namespace
 
+PointerState PollMouse() {
+  Display& display = CurrentDisplay();
+  InputQueue& input = Input();
+  display.Present();
+  if (!input.HasPointerChange()) {
+    // Nothing can change until input comes, unless a button is held: its repeats need
+    // the loop to come round.
+    GatherInput(Awaiting::kPointer, input.Latest().buttons != 0 ? kHeldPollWaitMs : kUntilInput);
+  }
+  bool dropped = false;
+  const PointerState pointer = input.TakePointer(dropped);
+  if (dropped && !input.HasKey()) display.KeysIgnored();
+  return pointer;
+}
+
 void MouseDriverInterrupt(RegisterBlock& block) {
   const bool wasShown = visibilityCounter == 0;
   switch (static_cast<int>(block.ax)) {
-    case 0: {  // reset and status
+    case kResetMouse: {
       Display& display = CurrentDisplay();
       visibilityCounter = -1;
       display.PointerVisibility(false);
-      if (display.PointerPresent()) {
+      // --no-mouse-driver: no driver answers, and the display is not even asked.
+      if (!Options().noMouseDriver && display.PointerPresent()) {
         block.ax = -1;
         block.bx = kButtonCount;
       } else {
@@ -43,22 +68,22 @@ void MouseDriverInterrupt(RegisterBlock& block) {
       }
       return;
     }
-    case 1:  // show
+    case kShowPointer:
       if (visibilityCounter < 0) ++visibilityCounter;
       Tell(wasShown);
       return;
-    case 2:  // hide
+    case kHidePointer:
       --visibilityCounter;
       Tell(wasShown);
       return;
-    case 3: {  // buttons and position
-      const PointerState pointer = CurrentDisplay().PollPointer();
-      block.bx = pointer.buttons & 7;
+    case kPollMouse: {
+      const PointerState pointer = PollMouse();
+      block.bx = pointer.buttons & kAllButtons;
       block.cx = std::clamp(pointer.x, 0, kSurfaceWidth - 1);
       block.dx = std::clamp(pointer.y, 0, kSurfaceHeight - 1);
       return;
     }
-    case 10:  // text cursor: nothing here draws one
+    case kTextCursor:  // nothing here draws one
       return;
     default:
       Raise(kIllegalFunctionCall, "mouse driver function " +

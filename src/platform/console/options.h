@@ -2,10 +2,16 @@
 // the system's CommandLine; everything else does.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plx {
+
+// --agenda without a number of days, and the most it takes: four weeks, and a year.
+inline constexpr int kAgendaDays = 28;
+inline constexpr int kMostAgendaDays = 366;
 
 struct PlatformOptions {
   std::string display;        // "terminal", "window" or "headless"; empty: choose by the streams
@@ -14,14 +20,25 @@ struct PlatformOptions {
   std::string pngFile;        // headless: the picture at the end
   std::string traceFile;      // headless: every text write, clear, mode change, file open/close
   double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
-  std::string date;           // headless: CurrentDate as mm-dd-yyyy; empty: today
+  std::string date;           // CurrentDate as mm-dd-yyyy, for every display; empty: today
   bool noMouseDriver = false;
-  int scale = 0;          // window: integer scale, 0 = the largest that fits
-  std::string aspect;     // window: "" or "crt"
-  std::string directory;  // --dir: the program's directory instead of the program file's
+  // The options of a display's own (the window's --scale and --aspect), by name, as given:
+  // the table of displays checks them, the display reads them.
+  std::map<std::string, std::string> displayOptions;
+  std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
   std::string list;       // --list: "table" or "json"; empty: edit
+  std::string applyFile;  // --apply=FILE: the JSON of changes to plx.cfg; "-": standard input
+  std::vector<std::string> assignments;  // --set=N.FIELD=VALUE, in their order
+
+  // --agenda: the days shown from today on (0: no agenda), and as JSON.
+  int agendaDays = 0;
+  bool agendaJson = false;
+  // --lint, and --lint=FILE: that file instead of the directory's plx.cfg.
+  bool lint = false;
+  std::string lintFile;
+
   bool help = false;
   bool version = false;
   std::string commandLine;     // the arguments that are not platform options, joined by blanks

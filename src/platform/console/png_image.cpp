@@ -4,11 +4,10 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "platform/console/failure.h"
+#include "platform/console/output_file.h"
 
 namespace plx {
 
@@ -24,7 +23,7 @@ png_image BlankImage() {
 
 }  // namespace
 
-void WritePng(const std::string& path, const Picture& picture) {
+std::string PngBytes(const Picture& picture) {
   std::vector<png_byte> rgb(kRowBytes * kSurfaceHeight);
   std::size_t at = 0;
   for (const auto& row : picture) {
@@ -34,23 +33,27 @@ void WritePng(const std::string& path, const Picture& picture) {
       rgb[at++] = static_cast<png_byte>(colour);
     }
   }
-  // Opened here, not by libpng, so that a failure carries the operating system's reason.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) RaiseFromErrno(errno, path);
   png_image image = BlankImage();
   image.width = kSurfaceWidth;
   image.height = kSurfaceHeight;
   image.format = PNG_FORMAT_RGB;
-  const bool written =
-      png_image_write_to_stdio(&image, file, 0, rgb.data(), kRowBytes, nullptr) != 0;
-  const int writeError = std::ferror(file) ? errno : 0;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  if (!written) {
-    if (writeError != 0) RaiseFromErrno(writeError, path);
-    Raise(kDeviceIoError, path + ": " + image.message);
+  // Asked for the size first, then written into a buffer of that size.
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), kRowBytes, nullptr) != 0) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), kRowBytes, nullptr) ==
+        0) {
+      size = 0;
+    }
   }
-  if (!closed) RaiseFromErrno(closeError, path);
+  if (size == 0) Raise(kDeviceIoError, std::string("PNG: ") + image.message);
+  bytes.resize(size);
+  return bytes;
+}
+
+void WritePng(const std::string& path, const Picture& picture) {
+  WriteOutputFile(path, PngBytes(picture));
 }
 
 bool ReadPng(const std::string& path, Picture& picture) {

@@ -35,7 +35,8 @@ void DrawCell(const Cell& cell, std::size_t row, std::size_t column,
 std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen) {
   std::array<Cell, kScreenColumns> cells;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    cells[i].character = i < screen.notice.size() ? static_cast<std::uint8_t>(screen.notice[i]) : ' ';
+    cells[i].character =
+        i < screen.notice.size() ? static_cast<std::uint8_t>(screen.notice[i]) : ' ';
     cells[i].foreground = kNoticeForeground;
     cells[i].background = kNoticeBackground;
   }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console/for_modules.h"
+
 namespace plx {
 
 inline constexpr int kSurfaceWidth = 640;
@@ -89,27 +91,28 @@ inline constexpr std::uint8_t kNoticeBackground = 4;   // on red
 
 // The notice as it is shown: its text from column 1, blanks to column 80, in the notice
 // colours.
-std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen);
+PLX_FOR_MODULES std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen);
 
 // The cells of the current screen as a person sees them, the notice over `lastRow` (from
 // 1) in graphics mode.
 CellGrid ShownCells(const ScreenModel& screen, int lastRow = kScreenRows);
 
 // The program's one screen.
-ScreenModel& Screen();
+PLX_FOR_MODULES ScreenModel& Screen();
 
 // Back to the state at program start (text screen blank, light grey on black).
 void ResetScreen();
 
 // The 8x14 glyph of a code-page-437 character: 14 rows, bit 7 the leftmost pixel.
-const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character);
+PLX_FOR_MODULES const std::array<std::uint8_t, kCellHeight>& Glyph(std::uint8_t character);
 
 // The RGB colour a pixel of the surface shows as (colour 0 as the current background).
 std::uint32_t PixelColour(const ScreenModel& screen, int x, int y);
 
 // The whole picture as a person sees it, 640x350 RGB: the surface in graphics mode,
 // the text screen drawn with the same glyphs otherwise.
-void RenderPicture(const ScreenModel& screen,
-                   std::array<std::array<std::uint32_t, kSurfaceWidth>, kSurfaceHeight>& out);
+PLX_FOR_MODULES void RenderPicture(
+    const ScreenModel& screen,
+    std::array<std::array<std::uint32_t, kSurfaceWidth>, kSurfaceHeight>& out);
 
 }  // namespace plx

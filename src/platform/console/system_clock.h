@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/console/for_modules.h"
+
 namespace plx {
 
-double SystemSecondsSinceMidnight();  // local time, 0 <= t < 86400
-std::string SystemDate();             // today in local time as "mm-dd-yyyy"
-void SleepBriefly();                  // a few milliseconds, between readings of a timed wait
+PLX_FOR_MODULES double SystemSecondsSinceMidnight();  // local time, 0 <= t < 86400
+PLX_FOR_MODULES std::string SystemDate();             // today in local time as "mm-dd-yyyy"
+PLX_FOR_MODULES void SleepBriefly();  // a few milliseconds, between readings of a timed wait
 
 }  // namespace plx

@@ -7,43 +7,45 @@
 // The text of a write is everything between the first and the last double quote.
 #include "platform/console/trace.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
+#include "platform/console/output_file.h"
 
 namespace plx {
 
 namespace {
 
-std::FILE* traceFile = nullptr;
+Descriptor traceFile;
+std::string tracePath;
 
 const char* ScreenName(bool graphics) {
   return graphics ? "graphics" : "text";
 }
 
+// Written as it happens, so that what happened before a crash is still there. A trace that
+// can no longer be written does not change the run.
 void Line(const std::string& line) {
-  if (traceFile == nullptr) return;
-  std::fputs(line.c_str(), traceFile);
-  std::fputc('\n', traceFile);
+  if (!traceFile) return;
+  try {
+    WriteToOutput(traceFile.get(), tracePath, line + "\n");
+  } catch (const OutputRefused&) {
+  }
 }
 
 }  // namespace
 
 void StartTrace(const std::string& path) {
   StopTrace();
-  traceFile = std::fopen(path.c_str(), "w");
-  if (traceFile == nullptr) {
-    throw UsageError{"plx_cfg: cannot write the trace file " + path + ": " + std::strerror(errno)};
+  try {
+    traceFile = OpenOutputFile(path);
+  } catch (const OutputRefused& refused) {
+    throw UsageError{RefusalLine("--trace", refused)};
   }
-  // Line by line, so that what happened before a crash is still there.
-  std::setvbuf(traceFile, nullptr, _IOLBF, 0);
+  tracePath = path;
 }
 
 void TraceText(bool graphics, int row, int column, const std::string& cp437Text) {
-  if (traceFile == nullptr) return;
+  if (!traceFile) return;
   Line(std::string("text ") + ScreenName(graphics) + " " + std::to_string(row) + " " +
        std::to_string(column) + " \"" + Cp437ToUtf8(cp437Text) + "\"");
 }
@@ -61,14 +63,12 @@ void TraceFile(const std::string& event, const std::string& name) {
 }
 
 void TraceNotice(const std::string& cp437Text) {
-  if (traceFile == nullptr) return;
+  if (!traceFile) return;
   Line("notice \"" + Cp437ToUtf8(cp437Text) + "\"");
 }
 
 void StopTrace() {
-  if (traceFile == nullptr) return;
-  std::fclose(traceFile);
-  traceFile = nullptr;
+  traceFile = Descriptor();
 }
 
 }  // namespace plx

@@ -11,7 +11,7 @@ void TraceText(bool graphics, int row, int column, const std::string& cp437Text)
 void TraceClear(bool graphics);
 void TraceMode(bool graphics);
 void TraceFile(const std::string& event, const std::string& name);  // "open-read", "close", ...
-void TraceNotice(const std::string& cp437Text);  // shown; empty: taken away
+void TraceNotice(const std::string& cp437Text);                     // shown; empty: taken away
 void StopTrace();
 
 }  // namespace plx

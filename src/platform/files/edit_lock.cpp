@@ -74,9 +74,10 @@ int CreateLockFile(const std::string& path, const struct stat& guarded) {
   fstat(fd, &own);
   fchmod(fd, AllowedMode(guarded, own.st_gid));
   flock(fd, LOCK_EX);
-  const int linked = made.empty() ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(),
-                                           AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
-                                  : link(made.c_str(), path.c_str());
+  const int linked = made.empty()
+                         ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                                  AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
+                         : link(made.c_str(), path.c_str());
   const int error = errno;
   if (!made.empty()) unlink(made.c_str());
   if (linked != 0) {
@@ -202,7 +203,9 @@ bool StillLeadsTo(const std::string& name, int fd, const struct stat& file) {
   try {
     const std::string target = TrustedEndOfLinks(name);
     struct stat now {};
-    if (fd >= 0) return lstat(target.c_str(), &now) == 0 && now.st_dev == file.st_dev && now.st_ino == file.st_ino;
+    if (fd >= 0)
+      return lstat(target.c_str(), &now) == 0 && now.st_dev == file.st_dev &&
+             now.st_ino == file.st_ino;
     return lstat(target.c_str(), &now) != 0 && errno == ENOENT &&
            stat(DirectoryOf(target).c_str(), &now) == 0 && now.st_ino == file.st_ino &&
            now.st_dev == file.st_dev;

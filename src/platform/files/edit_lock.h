@@ -5,11 +5,11 @@
 
 namespace plx {
 
-// The lock behind the console service LockForEditing (see screen/console_services.h): a
-// lock file that only writers of plx.cfg may open, named after plx.cfg's device and inode
-// in the system's directory for lock files, flock(2)ed to the program's end. Before it is
-// taken nothing is read; once it is, a journal of a Save cut short is undone and what a
-// killed Save left beside the file goes.
+// The lock behind the console service LockForEditing (see screen/console_files.h): a lock
+// file that only writers of plx.cfg may open, named after plx.cfg's device and inode in the
+// system's directory for lock files, flock(2)ed to the program's end. Before it is taken
+// nothing is read; once it is, a journal of a Save cut short is undone and what a killed
+// Save left beside the file goes.
 void TakeEditLock(const std::string& name);
 std::string EditLockObstacle();  // why no lock was taken though the user may write the file
 std::string EditLockRepair();    // the line that says a half-written file was put back

@@ -40,7 +40,8 @@ std::vector<std::string> Starting(const std::string& directory, const std::strin
 }
 
 // Whether the file `info` describes is the edited file or one the editor keeps for it.
-bool IsEditedOrKept(const struct stat& info, const std::string& directory, const std::string& name) {
+bool IsEditedOrKept(const struct stat& info, const std::string& directory,
+                    const std::string& name) {
   const std::string edited = directory + "/" + name;
   std::string target = edited;
   try {
@@ -65,7 +66,8 @@ bool IsEditedOrKept(const struct stat& info, const std::string& directory, const
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {
-  struct stat first {}, second{};
+  struct stat first {
+  }, second{};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && Same(first, second);
 }
 

@@ -115,7 +115,8 @@ std::string WriteInto(const std::string& directory, const std::string& name, Hea
   journal = openat(place, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (journal < 0) {
     unnamed = false;
-    journal = openat(place, part.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    journal =
+        openat(place, part.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   }
   bool done = journal >= 0;
   // Held from here until it goes, so that a start passes by the journal of a running Save.
@@ -159,8 +160,10 @@ bool MixOfOldAndNew(int fd, int journal, const Header& header) {
   char now[kChunk], old[kChunk], fresh[kChunk];
   for (std::uint64_t at = 0; at < size; at += kChunk) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at));
-    const auto oldCount = static_cast<std::size_t>(at < oldSize ? std::min<std::uint64_t>(count, oldSize - at) : 0);
-    const auto newCount = static_cast<std::size_t>(at < newSize ? std::min<std::uint64_t>(count, newSize - at) : 0);
+    const auto oldCount =
+        static_cast<std::size_t>(at < oldSize ? std::min<std::uint64_t>(count, oldSize - at) : 0);
+    const auto newCount =
+        static_cast<std::size_t>(at < newSize ? std::min<std::uint64_t>(count, newSize - at) : 0);
     if (pread(fd, now, count, static_cast<off_t>(at)) != static_cast<ssize_t>(count) ||
         pread(journal, old, oldCount, static_cast<off_t>(kHeaderSize + at)) !=
             static_cast<ssize_t>(oldCount) ||
@@ -228,7 +231,8 @@ std::string RepairFromJournal(const std::string& name, int fd) {
         usable && fstat(journal, &own) == 0 && ReadHeader(journal, header) &&
         header.field[0] == static_cast<std::uint64_t>(info.st_dev) &&
         header.field[1] == static_cast<std::uint64_t>(info.st_ino) &&
-        static_cast<std::uint64_t>(own.st_size) == kHeaderSize + header.field[2] + header.field[4] &&
+        static_cast<std::uint64_t>(own.st_size) ==
+            kHeaderSize + header.field[2] + header.field[4] &&
         HashOfRange(journal, static_cast<off_t>(kHeaderSize), header.field[2], hash) &&
         hash == header.field[3];
     bool spent = usable && !whole;

@@ -48,7 +48,8 @@ bool Holds(long pid, const LockedFile& file) {
     std::string line;
     while (!holds && std::getline(info, line)) {
       long ignored = 0;
-      holds = line.rfind("lock:", 0) == 0 && LocksFile(line.substr(line.find('\t') + 1), file, ignored);
+      holds =
+          line.rfind("lock:", 0) == 0 && LocksFile(line.substr(line.find('\t') + 1), file, ignored);
     }
     if (holds) break;
   }

@@ -23,8 +23,10 @@ std::string DescriptorPath(int fd) {
 }
 
 bool SameInode(int fd, int directory, const std::string& name) {
-  struct stat open {}, named{};
-  return fstat(fd, &open) == 0 && fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  struct stat open {
+  }, named{};
+  return fstat(fd, &open) == 0 &&
+         fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -159,7 +161,8 @@ void RemoveStaleNewFiles(const std::string& target) {
       continue;
     }
     if (!S_ISDIR(info.st_mode)) continue;
-    const int stale = openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int stale =
+        openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (stale < 0) continue;
     if (flock(stale, LOCK_EX | LOCK_NB) == 0 && SameInode(stale, directory, name)) {
       unlinkat(stale, kNewName, 0);

@@ -33,8 +33,8 @@ class NewFile {
   int directory_;
   std::string base_;
   int fd_ = -1;
-  bool unnamed_ = false;   // O_TMPFILE: no name yet
-  int private_ = -1;       // the private directory beside plx.cfg, once made
+  bool unnamed_ = false;  // O_TMPFILE: no name yet
+  int private_ = -1;      // the private directory beside plx.cfg, once made
   std::string privateName_;
   bool inPrivate_ = false;  // the file has the name kNewName in it
 };

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/console/descriptor.h"
 #include "platform/console/failure.h"
 #include "platform/files/file_attributes.h"
 #include "platform/files/in_place.h"
@@ -16,20 +17,6 @@
 namespace plx {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  operator int() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The directory, for the *at calls and its flush (a directory one may search but not read
 // still serves for the calls).
@@ -46,7 +33,8 @@ mode_t NewFileMode() {
 
 // After the rename: the name must lead to the new file, or someone put another there at once.
 void RequireInPlace(const std::string& name, int directory, const std::string& base, int fd) {
-  struct stat made {}, named{};
+  struct stat made {
+  }, named{};
   if (fstat(fd, &made) != 0 || fstatat(directory, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       made.st_dev != named.st_dev || made.st_ino != named.st_ino) {
     Raise(kPathFileAccessError,
@@ -60,9 +48,9 @@ void RequireInPlace(const std::string& name, int directory, const std::string& b
 bool PutNewFile(const std::string& name, const std::string& target, int from,
                 const struct stat* info, const std::string& bytes) {
   const Descriptor directory(OpenDirectory(DirectoryOf(target)));
-  if (directory < 0) RaiseFromErrno(errno, name + " (opening its directory)");
+  if (!directory) RaiseFromErrno(errno, name + " (opening its directory)");
   const std::string base = BaseName(target);
-  NewFile file(directory, base);
+  NewFile file(directory.get(), base);
   if (file.fd() < 0) RaiseFromErrno(errno, name + " (making its new file beside it)");
   if (info != nullptr) {
     if (!GiveAttributes(from, *info, file.fd())) return false;
@@ -76,8 +64,8 @@ bool PutNewFile(const std::string& name, const std::string& target, int from,
     if (info == nullptr && errno == EEXIST) Raise(kPathFileAccessError, name + kCreatedBehind);
     RaiseFromErrno(errno, name + " (putting its new file in its place)");
   }
-  RequireInPlace(name, directory, base, file.fd());
-  fsync(directory);
+  RequireInPlace(name, directory.get(), base, file.fd());
+  fsync(directory.get());
   return true;
 }
 
@@ -108,16 +96,16 @@ void ReplaceFile(const std::string& name, const std::string& bytes, const Loaded
     if (fd < 0) RaiseFromErrno(errno, name + ": may not be written");
     const Descriptor file(fd);
     struct stat info {};
-    if (fstat(file, &info) != 0) RaiseFromErrno(errno, name);
+    if (fstat(fd, &info) != 0) RaiseFromErrno(errno, name);
     if (!S_ISREG(info.st_mode)) Raise(kPathFileAccessError, name + ": is not a regular file");
-    LockForSave(file, name);
+    LockForSave(fd, name);
     if (!StillAt(name, info)) continue;
-    if (loaded != nullptr) RequireUnchanged(name, file, true, *loaded);
+    if (loaded != nullptr) RequireUnchanged(name, fd, true, *loaded);
     const SavePlan plan = PlanSave(target, &info);
     if (plan.way == SaveWay::kNone) RaiseRefusal(name, plan);
-    if (plan.way == SaveWay::kRename && PutNewFile(name, target, file, &info, bytes)) return;
+    if (plan.way == SaveWay::kRename && PutNewFile(name, target, fd, &info, bytes)) return;
     // Where the new file could not be the old one's equal, the old one takes the bytes.
-    RewriteInPlace(name, file, info, bytes);
+    RewriteInPlace(name, fd, info, bytes);
     return;
   }
   Raise(kPathFileAccessError, name + kChangedBehind);

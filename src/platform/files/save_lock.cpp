@@ -22,7 +22,8 @@ void Woken(int) {}
 // followed by another one a little later.
 bool LockWithin(int fd, struct flock& lock, int seconds) {
   const int signal = SIGRTMIN;
-  struct sigaction wake {}, before{};
+  struct sigaction wake {
+  }, before{};
   wake.sa_handler = Woken;  // no SA_RESTART: the wait ends with EINTR
   sigemptyset(&wake.sa_mask);
   sigaction(signal, &wake, &before);
@@ -67,10 +68,11 @@ bool LockWithin(int fd, struct flock& lock, int seconds) {
 void LockForSave(int fd, const std::string& name) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;  // from 0 to the end, however long the file grows
+  lock.l_whence = SEEK_SET;                        // from 0 to the end, however long the file grows
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return;  // as it nearly always is: free
   if (LockWithin(fd, lock, kSaveLockPatienceSeconds)) return;
-  if (errno != EINTR && errno != EAGAIN && errno != EACCES) RaiseFromErrno(errno, name + " (locking it)");
+  if (errno != EINTR && errno != EAGAIN && errno != EACCES)
+    RaiseFromErrno(errno, name + " (locking it)");
   struct stat info {};
   fstat(fd, &info);
   const std::string holder = LockHolder(info.st_dev, info.st_ino);

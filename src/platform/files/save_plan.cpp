@@ -84,8 +84,9 @@ SavePlan PlanSave(const std::string& target, const struct stat* info) {
   }
   if (PrivateDirectory(0).empty() && PrivateDirectory(1).empty()) {
     SavePlan plan;
-    plan.detail = ": it must be rewritten in place, and no private directory of the user's "
-                  "takes the journal of its old bytes";
+    plan.detail =
+        ": it must be rewritten in place, and no private directory of the user's "
+        "takes the journal of its old bytes";
     plan.reason = "no journal place";
     return plan;
   }

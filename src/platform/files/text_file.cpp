@@ -21,7 +21,7 @@
 #include "platform/files/file_identity.h"
 #include "platform/files/rescue_file.h"
 #include "platform/files/safe_replace.h"
-#include "screen/console_services.h"
+#include "screen/console_files.h"
 
 namespace plx {
 
@@ -38,7 +38,7 @@ struct TextFile {
   std::string buffer;
   std::size_t position = 0;
   bool exhausted = false;
-  bool midLine = false;  // part of the current line has been handed out
+  bool midLine = false;              // part of the current line has been handed out
   LineEnd lastEnd = LineEnd::kNone;  // of the line handed out last
   bool again = false;  // the file read once more through its descriptor: no open, no trace
 

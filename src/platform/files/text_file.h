@@ -1,4 +1,4 @@
-// The one text file of the console services (declared in screen/console_services.h).
+// The one text file of the console services (declared in screen/console_files.h).
 // The program's frame uses this to drop a half-written file on its way out.
 #pragma once
 

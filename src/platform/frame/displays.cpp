@@ -1,92 +1,88 @@
-// The table of displays and the choice among them.
+// The choice among the displays of the table, and their making.
 #include "platform/frame/displays.h"
 
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/console/failure.h"
 #include "platform/frame/display_module.h"
-#include "platform/headless/headless_display.h"
 
 namespace plx {
 
 namespace {
 
-constexpr const char* kTerminalModule = "plx_cfg-terminal.so";
-constexpr const char* kWindowModule = "plx_cfg-window.so";
-
-// The terminal can serve when both standard streams are one; this much is told without
-// its module, which is loaded only to make it.
-bool InTerminal() {
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-}
-
-const DisplayModule& LoadedOrUsageError(const char* file, const char* display) {
+const DisplayModule& LoadedOrUsageError(const DisplayEntry& entry) {
   std::string reason;
-  const DisplayModule* module = LoadDisplayModule(file, reason);
+  const DisplayModule* module = LoadDisplayModule(entry.module, reason);
+  // The reason names the module's own path when the file is not there (a library it needs
+  // that is missing names that library): where the module has a package of its own, that
+  // package is not installed.
+  const std::string notThere = std::string("/") + entry.module + ": " + std::strerror(ENOENT);
+  if (module == nullptr && entry.package != nullptr && reason.find(notThere) != std::string::npos) {
+    throw UsageError{std::string("plx_cfg: the ") + entry.name + " display is in the package " +
+                     entry.package + ", which is not installed (as root: apt-get install " +
+                     entry.package + ")"};
+  }
   if (module == nullptr) {
-    throw UsageError{std::string("plx_cfg: the ") + display + " display cannot be used: " + reason};
+    throw UsageError{std::string("plx_cfg: the ") + entry.name +
+                     " display cannot be used: " + reason};
   }
   return *module;
 }
 
-constexpr DisplayEntry kDisplays[] = {
-    {"terminal", "the terminal it was started in, when stdin and stdout are terminals",
-     "not started in a terminal", InTerminal, MakeTerminalDisplay},
-    {"window", "a desktop window with the exact pixels, when a desktop is there",
-     "no window can be opened", WindowDisplayAvailable, MakeWindowDisplay},
-    {"headless", "input from --script, the screen into files; never chosen by itself", nullptr,
-     nullptr, MakeHeadlessDisplay},
-};
-
 }  // namespace
 
-std::span<const DisplayEntry> Displays() {
-  return kDisplays;
-}
-
-const DisplayEntry* FindDisplay(std::string_view name) {
-  for (const DisplayEntry& entry : kDisplays) {
+const DisplayEntry* FindDisplay(std::string_view name, std::span<const DisplayEntry> table) {
+  for (const DisplayEntry& entry : table) {
     if (name == entry.name) return &entry;
   }
   return nullptr;
 }
 
-std::string DisplayNames() {
+std::string DisplayNames(std::span<const DisplayEntry> table) {
   std::string names;
-  for (const DisplayEntry& entry : kDisplays) {
+  for (const DisplayEntry& entry : table) {
     if (!names.empty()) names += '|';
     names += entry.name;
   }
   return names;
 }
 
-std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
+const DisplayOption* FindDisplayOption(std::string_view name, std::span<const DisplayEntry> table) {
+  for (const DisplayEntry& entry : table) {
+    for (const DisplayOption& option : entry.options) {
+      if (name == option.name) return &option;
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Display> MakeDisplay(const DisplayEntry& entry, const PlatformOptions& options) {
+  if (entry.module != nullptr) return LoadedOrUsageError(entry).make(options);
+  return entry.make(options);
+}
+
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options,
+                                     std::span<const DisplayEntry> table) {
   if (!options.display.empty()) {
-    const DisplayEntry* entry = FindDisplay(options.display);
+    const DisplayEntry* entry = FindDisplay(options.display, table);
     if (entry == nullptr) Raise(kDeviceIoError, "no display named " + options.display);
-    return entry->make(options);
+    return MakeDisplay(*entry, options);
   }
   std::string reasons;
-  for (const DisplayEntry& entry : kDisplays) {
+  for (const DisplayEntry& entry : table) {
     if (entry.canServe == nullptr) continue;
-    if (entry.canServe()) return entry.make(options);
+    if (entry.canServe(entry)) return MakeDisplay(entry, options);
     if (!reasons.empty()) reasons += " and ";
     reasons += entry.absent;
   }
-  throw UsageError{"plx_cfg: " + reasons + "; choose a display with --display=" + DisplayNames()};
+  throw UsageError{"plx_cfg: " + reasons +
+                   "; choose a display with --display=" + DisplayNames(table)};
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(const PlatformOptions& options) {
-  return LoadedOrUsageError(kTerminalModule, "terminal").make(options);
-}
-
-std::unique_ptr<Display> MakeWindowDisplay(const PlatformOptions& options) {
-  return LoadedOrUsageError(kWindowModule, "window").make(options);
-}
-
-bool WindowDisplayAvailable() {
+bool ModuleCanServe(const DisplayEntry& entry) {
   std::string reason;
-  const DisplayModule* module = LoadDisplayModule(kWindowModule, reason);
+  const DisplayModule* module = LoadDisplayModule(entry.module, reason);
   return module != nullptr && module->canServe();
 }
 

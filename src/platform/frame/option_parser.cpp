@@ -11,12 +11,17 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/console/calendar.h"
 #include "platform/console/failure.h"
 #include "platform/frame/displays.h"
 
 namespace plx {
 
 namespace {
+
+// Where plx.cfg is kept when --dir is not given, as the build sets it (PLX_CFG_DIR: the Debian
+// package's /etc/plx_cfg); empty: the program's own directory.
+constexpr const char* kBuiltInDirectory = PLX_CFG_DIR;
 
 [[noreturn]] void Usage(const std::string& message) {
   throw UsageError{"plx_cfg: " + message + " (see --help)"};
@@ -30,21 +35,6 @@ bool IsDecimal(std::string_view text) {
   const std::string_view fraction = text.substr(point + 1);
   return (AllDigits(whole) || whole.empty()) && (AllDigits(fraction) || fraction.empty()) &&
          !(whole.empty() && fraction.empty());
-}
-
-bool IsDate(const std::string& text) {
-  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
-  if (!AllDigits(text.substr(0, 2)) || !AllDigits(text.substr(3, 2)) ||
-      !AllDigits(text.substr(6, 4))) {
-    return false;
-  }
-  const int month = std::stoi(text.substr(0, 2));
-  const int day = std::stoi(text.substr(3, 2));
-  const int year = std::stoi(text.substr(6, 4));
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return !(month == 2 && day == 29 && !leap);
 }
 
 std::string StartDirectory() {
@@ -125,9 +115,12 @@ const Option kOptions[] = {
        }
        p.options.clockStart = std::stod(p.value);
      }},
-    {"--date", "MM-DD-YYYY", "headless, --check: today's date (default: the real one)",
+    {"--date", "MM-DD-YYYY", "today's date (default: the real one)",
      [](Parsing& p) {
-       if (!IsDate(p.value)) Usage("--date takes a date as MM-DD-YYYY, not '" + p.value + "'");
+       DayNumber day = 0;
+       if (!ReadDateText(p.value, day)) {
+         Usage("--date takes a real date as MM-DD-YYYY, not '" + p.value + "'");
+       }
        p.options.date = p.value;
      }},
     {"--no-mouse-driver", nullptr, "no mouse driver answers: the keyboard walk",
@@ -138,19 +131,6 @@ const Option kOptions[] = {
      [](Parsing& p) { p.options.pngFile = p.Path(); }},
     {"--trace", "FILE", "every text write, clear, mode change, file event",
      [](Parsing& p) { p.options.traceFile = p.Path(); }},
-    {"--scale", "N", "window: 1 to 16 (default: the largest that fits)",
-     [](Parsing& p) {
-       if (!AllDigits(p.value) || p.value.size() > 2 || std::stoi(p.value) < 1 ||
-           std::stoi(p.value) > 16) {
-         Usage("--scale takes a whole number from 1 to 16, not '" + p.value + "'");
-       }
-       p.options.scale = std::stoi(p.value);
-     }},
-    {"--aspect", "crt", "window: the 4:3 shape of the old screen",
-     [](Parsing& p) {
-       if (p.value != "crt") Usage("--aspect takes crt, not '" + p.value + "'");
-       p.options.aspect = p.value;
-     }},
     {"--dir", "DIR", "keep plx.cfg in DIR, not beside the program",
      [](Parsing& p) { p.options.directory = Directory(p); }},
     {"--check", "FILE", "print what Save would change in plx.cfg, or in FILE",
@@ -165,13 +145,72 @@ const Option kOptions[] = {
        p.options.list = p.hasValue ? "json" : "table";
      },
      true},
+    {"--agenda", "DAYS|json", "print the sets due each day, for 28 days or DAYS",
+     [](Parsing& p) {
+       // "14", "json", or both: "json,14" or "14,json".
+       p.options.agendaDays = kAgendaDays;
+       p.options.agendaJson = false;
+       bool days = false;
+       std::string_view rest = p.value;
+       while (p.hasValue) {
+         const std::size_t comma = rest.find(',');
+         const std::string part(rest.substr(0, comma));
+         const int number = AllDigits(part) && part.size() <= 3 ? std::stoi(part) : 0;
+         if (part == "json" && !p.options.agendaJson) {
+           p.options.agendaJson = true;
+         } else if (number >= 1 && number <= kMostAgendaDays && !days) {
+           p.options.agendaDays = number;
+           days = true;
+         } else {
+           Usage("--agenda takes a number of days from 1 to " + std::to_string(kMostAgendaDays) +
+                 ", json, or both, not '" + p.value + "'");
+         }
+         if (comma == std::string_view::npos) break;
+         rest = rest.substr(comma + 1);
+       }
+     },
+     true},
+    {"--lint", "FILE", "print schedules that look wrong, in plx.cfg or FILE",
+     [](Parsing& p) {
+       p.options.lint = true;
+       p.options.lintFile = p.hasValue ? p.NormalPath() : std::string();
+     },
+     true},
+    {"--apply", "FILE", "change plx.cfg as the JSON in FILE (- : standard input) says",
+     [](Parsing& p) { p.options.applyFile = p.value == "-" ? p.value : p.NormalPath(); }},
+    {"--set", "N.FIELD=VALUE", "change one field of set N (repeatable)",
+     [](Parsing& p) { p.options.assignments.push_back(p.value); }},
 };
+
+}  // namespace
+
+namespace {
+
+// An option of one display's own, by the display's entry in the table.
+void TakeDisplayOption(const Parsing& parsing) {
+  const DisplayOption* option = FindDisplayOption(parsing.name);
+  if (option == nullptr) Usage("unknown option " + parsing.name);
+  if (parsing.value.empty()) {
+    Usage(parsing.name + " needs a value: " + parsing.name + "=" + option->value);
+  }
+  const std::string refusal = option->refusal(parsing.value);
+  if (!refusal.empty()) Usage(parsing.name + " " + refusal + ", not '" + parsing.value + "'");
+  parsing.options.displayOptions[parsing.name] = parsing.value;
+}
+
+// One line of the options' help: the option and its value, then the help at column 33.
+std::string HelpLine(std::string left, const std::string& help) {
+  left = "  " + left;
+  left += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
+  return left + help + "\n";
+}
 
 }  // namespace
 
 PlatformOptions ParseOptions(int argc, char** argv) {
   PlatformOptions options;
   options.startDirectory = StartDirectory();
+  options.directory = kBuiltInDirectory;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.rfind("--", 0) != 0) {
@@ -187,7 +226,10 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     for (const Option& option : kOptions) {
       if (parsing.name == option.name) found = &option;
     }
-    if (found == nullptr) Usage("unknown option " + parsing.name);
+    if (found == nullptr) {
+      TakeDisplayOption(parsing);
+      continue;
+    }
     if (found->value == nullptr && parsing.hasValue) {
       Usage(parsing.name + " takes no value");
     }
@@ -197,7 +239,30 @@ PlatformOptions ParseOptions(int argc, char** argv) {
     }
     found->apply(parsing);
   }
-  if (options.check && !options.list.empty()) Usage("--check and --list cannot be combined");
+  const bool applying = !options.applyFile.empty() || !options.assignments.empty();
+  if (!options.applyFile.empty() && !options.assignments.empty()) {
+    Usage("--apply and --set cannot be combined");
+  }
+  if (applying && options.check && !options.checkFile.empty()) {
+    Usage("--check with --apply or --set takes no file: it checks the plx.cfg they change");
+  }
+  // One report a run. With --apply or --set, --check and --list say how that goes: nothing
+  // written, or the table the changes would leave.
+  const char* const applied = options.applyFile.empty() ? "--set" : "--apply";
+  const std::pair<const char*, bool> reports[] = {
+      {applying ? applied : "--check", applying || options.check},
+      {"--list", !options.list.empty() && !applying},
+      {"--agenda", options.agendaDays > 0},
+      {"--lint", options.lint}};
+  const char* first = nullptr;
+  for (const auto& [name, given] : reports) {
+    if (!given) continue;
+    if (first != nullptr) Usage(std::string(first) + " and " + name + " cannot be combined");
+    first = name;
+  }
+  if (applying && options.check && !options.list.empty()) {
+    Usage("--check and --list cannot be combined");
+  }
   return options;
 }
 
@@ -205,19 +270,25 @@ std::string UsageText() {
   std::string text =
       "Usage: plx_cfg [OPTION]... [/M]\n"
       "A full-screen editor for plx.cfg, the configuration of a program scheduler.\n"
-      "plx.cfg is read from and saved to the directory that holds plx_cfg (or --dir).\n"
+      "plx.cfg is read from and saved to " +
+      std::string(*kBuiltInDirectory != '\0' ? kBuiltInDirectory
+                                             : "the directory that holds plx_cfg") +
+      " (or --dir).\n"
       "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
       "Options:\n";
   for (const Option& option : kOptions) {
-    std::string left = std::string("  ") + option.name;
+    std::string left = option.name;
     if (option.value != nullptr) {
       left += option.valueOptional ? std::string("[=") + option.value + "]"
                                    : std::string("=") + option.value;
     }
-    text += left;
-    text += left.size() < 32 ? std::string(32 - left.size(), ' ') : "\n" + std::string(32, ' ');
-    text += option.help;
-    text += '\n';
+    text += HelpLine(left, option.help);
+  }
+  for (const DisplayEntry& display : Displays()) {
+    for (const DisplayOption& option : display.options) {
+      text += HelpLine(std::string(option.name) + "=" + option.value,
+                       std::string(display.name) + ": " + option.help);
+    }
   }
   text += "\nDisplays (without --display: the first of them that can serve here):\n";
   for (const DisplayEntry& display : Displays()) {
@@ -230,7 +301,12 @@ std::string UsageText() {
       "\nExit status: 0 saved; 1 unrecoverable error (a Save that failed names the rescue\n"
       "file with the edits); 2 usage error; 3 headless script used up; 128+N ended by signal\n"
       "N before Save put plx.cfg in place (0 after). --check: 0 Save would write the same\n"
-      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n";
+      "bytes, 4 it would change them (one line a difference), 1 the file cannot be loaded.\n"
+      "--lint: 0 nothing found, 5 findings (one line each), 1 the file cannot be loaded.\n"
+      "--apply, --set: 0 written, or nothing to change (plx.cfg untouched); 2 a value the\n"
+      "form would not take (one line each); 1 plx.cfg cannot be loaded, locked or saved.\n"
+      "With --check they write nothing: 0 nothing would change, 4 it would (a line each);\n"
+      "with --list they print the table as the changes would leave it.\n";
   return text;
 }
 

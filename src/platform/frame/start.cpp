@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/console/failure.h"
+#include "platform/console/output_file.h"
 #include "platform/console/trace.h"
 #include "platform/files/edit_lock.h"
 #include "platform/files/safe_replace.h"
@@ -47,20 +48,35 @@ void Finish(int status) {
 
 namespace {
 
-// The files of the end (--trace, --screen, --png) must never be the edited file or a file
-// the editor keeps beside it: the usage error's line, or empty.
+// The file no output of the run may be, nor any file kept with it.
+std::string editedFile;
+
+// The check every output file is opened with (output_file.h).
+std::string OutputOnTheEditedFile(const std::string& path) {
+  if (editedFile.empty() ||
+      !BelongsToEditedFile(path, DirectoryOf(editedFile), BaseName(editedFile)))
+    return {};
+  return "must not name " + editedFile + " or a file of its own beside it";
+}
+
+// The files of the end (--screen, --png) are opened when they are written, but one that the
+// name already shows to be the edited file is refused before anything is read, as the
+// trace is: the usage error's line, or empty.
 std::string EditedFileAmongOutputs(const PlatformOptions& options) {
-  // --check=FILE reads FILE instead: a trace must not empty it before it is read.
-  const std::string edited =
-      options.check && !options.checkFile.empty() ? options.checkFile : EditedFile();
-  if (edited.empty()) return {};
+  // --check=FILE and --lint=FILE read FILE instead: a trace must not empty it before it is
+  // read.
+  const std::string& given = options.check ? options.checkFile : options.lintFile;
+  editedFile = !given.empty() ? given : EditedFile();
+  CheckOutputsWith(OutputOnTheEditedFile);
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},
                                                                 {"--png", &options.pngFile}};
   for (const auto& [name, path] : outputs) {
-    if (!path->empty() && BelongsToEditedFile(*path, DirectoryOf(edited), BaseName(edited))) {
-      return std::string("plx_cfg: ") + name + " must not name " + edited +
-             " or a file of its own beside it: " + *path + " (see --help)";
+    try {
+      if (!path->empty()) CheckOutputName(*path);
+    } catch (const OutputRefused& refused) {
+      // Anything else about the name is told when the file is opened.
+      if (refused.editedFile) return RefusalLine(name, refused) + " (see --help)";
     }
   }
   return {};
@@ -106,10 +122,17 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
   std::string message;
   try {
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
-    if (options.check && reports.check != nullptr) {
+    const bool applying = !options.applyFile.empty() || !options.assignments.empty();
+    if (applying && reports.apply != nullptr) {
+      status = reports.apply(options.applyFile, options.assignments, options.check, options.list);
+    } else if (options.check && reports.check != nullptr) {
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {
       status = reports.list(options.list == "json");
+    } else if (options.agendaDays > 0 && reports.agenda != nullptr) {
+      status = reports.agenda(options.agendaDays, options.agendaJson);
+    } else if (options.lint && reports.lint != nullptr) {
+      status = reports.lint(options.lintFile);
     } else {
       UseDisplay(MakeDisplay(options));
       mainLine();

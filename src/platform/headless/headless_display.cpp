@@ -1,6 +1,7 @@
-// The headless display. The script is a list of steps used strictly in order:
+// The headless display. The script is a list of steps used strictly in order, pushed
+// into the input queue as they are asked for:
 //  - a key read runs every mouse step, wait and snapshot before the next key step, then
-//    takes that key;
+//    pushes that key;
 //  - a pointer poll takes the next step only when it is a mouse step, starts a wait when
 //    it is a wait (nothing changes until the wait is over), and treats a key step as the
 //    program's mistake unless a button is held (an editor opened by a press reads keys
@@ -18,6 +19,7 @@
 
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
+#include "platform/console/output_file.h"
 #include "platform/console/png_image.h"
 #include "platform/console/system_clock.h"
 #include "platform/headless/headless_script.h"
@@ -32,18 +34,10 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 // program is plainly not going to read the keyboard.
 constexpr int kMostIdlePolls = 600'000;
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) RaiseFromErrno(errno, path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const int error = errno;
-  if (std::fclose(out) != 0 || !written) RaiseFromErrno(written ? errno : error, path);
-}
-
-void WritePicture(const std::string& path) {
+std::string PictureBytes() {
   auto picture = std::make_unique<Picture>();
   RenderPicture(Screen(), *picture);
-  WritePng(path, *picture);
+  return PngBytes(*picture);
 }
 
 class HeadlessDisplay : public Display {
@@ -53,7 +47,42 @@ class HeadlessDisplay : public Display {
         steps_(ReadScript(options.script)),
         clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {}
 
-  int ReadKey() override {
+  // Always: --no-mouse-driver is the driver's to apply.
+  bool PointerPresent() override { return true; }
+
+  // No real time passes: a timed wait's step, and the pointer shown again, take nothing.
+  void Gather(Awaiting awaiting, int) override {
+    if (awaiting == Awaiting::kKey) TakeUpToKey();
+    if (awaiting == Awaiting::kPointer) TakeForPoll();
+  }
+
+  double SecondsSinceMidnight() override {
+    ++elapsed_;
+    return static_cast<double>((clockStart_ + elapsed_) % kMillisecondsPerDay) / 1000.0;
+  }
+
+  std::string CurrentDate() override { return SystemDate(); }
+
+  void Present() override {}
+
+  void Close(int) override {
+    // The files of the end are written on every way out, whatever the status; one that
+    // cannot be written is reported but does not change how the run ended.
+    const auto attempt = [](const char* what, const std::string& path, auto bytes) {
+      if (path.empty()) return;
+      try {
+        WriteOutputFile(path, bytes());
+      } catch (const OutputRefused& refused) {
+        std::fprintf(stderr, "%s\n", Escaped(RefusalLine(what, refused)).c_str());
+      }
+    };
+    attempt("--screen", options_.screenFile, [] { return ScreenText(Screen()); });
+    attempt("--png", options_.pngFile, PictureBytes);
+  }
+
+ private:
+  // A key read: every mouse step, wait and snapshot up to the next key, then that key.
+  void TakeUpToKey() {
     // A key read waits out a wait that a poll began.
     if (waitEnds_ >= 0) elapsed_ = std::max(elapsed_, waitEnds_);
     waitEnds_ = -1;
@@ -63,7 +92,8 @@ class HeadlessDisplay : public Display {
       switch (step.kind) {
         case Step::Kind::kKey:
           idlePolls_ = 0;
-          return step.key;
+          Input().PushKey(step.key);
+          return;
         case Step::Kind::kWait:
           elapsed_ += step.milliseconds;
           break;
@@ -71,18 +101,18 @@ class HeadlessDisplay : public Display {
           Snapshot(step);
           break;
         default:
-          Apply(step);
+          Apply(step, false);
           break;
       }
     }
   }
 
-  bool PointerPresent() override { return !options_.noMouseDriver; }
-
-  PointerState PollPointer() override {
+  // A poll: one millisecond, and at most one mouse step; a wait holds everything as it is
+  // for its length.
+  void TakeForPoll() {
     ++elapsed_;
     if (waitEnds_ >= 0) {
-      if (elapsed_ < waitEnds_) return pointer_;
+      if (elapsed_ < waitEnds_) return;
       waitEnds_ = -1;
     }
     for (;;) {
@@ -96,90 +126,71 @@ class HeadlessDisplay : public Display {
           ++next_;
           if (step.milliseconds == 0) continue;
           waitEnds_ = elapsed_ + step.milliseconds;
-          return pointer_;
+          return;
         case Step::Kind::kKey:
-          if (pointer_.buttons == 0 || ++idlePolls_ > kMostIdlePolls) {
+          // An editor opened by a press reads keys while the button is still down.
+          if (Input().Latest().buttons == 0 || ++idlePolls_ > kMostIdlePolls) {
             throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
                              ": the script typed a key where nothing reads the keyboard"};
           }
-          return pointer_;
+          return;
         default:
           ++next_;
-          Apply(step);
-          return pointer_;
+          Apply(step, true);
+          return;
       }
     }
   }
 
-  double SecondsSinceMidnight() override {
-    ++elapsed_;
-    return static_cast<double>((clockStart_ + elapsed_) % kMillisecondsPerDay) / 1000.0;
-  }
-
-  void WaitBriefly() override {}
-
-  std::string CurrentDate() override {
-    return options_.date.empty() ? SystemDate() : options_.date;
-  }
-
-  void Present() override {}
-
-  void Close(int) override {
-    // The files of the end are written on every way out, whatever the status; one that
-    // cannot be written is reported but does not change how the run ended.
-    const auto attempt = [](const std::string& path, auto write) {
-      if (path.empty()) return;
-      try {
-        write(path);
-      } catch (const Raised& raised) {
-        std::fprintf(stderr, "plx_cfg: cannot write %s\n", Escaped(raised.detail).c_str());
-      }
-    };
-    attempt(options_.screenFile,
-            [](const std::string& path) { WriteText(path, ScreenText(Screen())); });
-    attempt(options_.pngFile, WritePicture);
-  }
-
- private:
   const Step& Next() {
     if (next_ >= steps_.size()) throw ProgramEnd{kExitScriptUsedUp};
     return steps_[next_];
   }
 
-  void Apply(const Step& step) {
+  // A poll's step is a change for that poll; the steps a key read runs only move the
+  // pointer and its buttons to where the next poll finds them.
+  void Apply(const Step& step, bool forPoll) {
     idlePolls_ = 0;
+    InputQueue& input = Input();
+    PointerState pointer = input.Latest();
     switch (step.kind) {
       case Step::Kind::kPress:
-        pointer_ = PointerState{step.buttons, step.x, step.y};
+        pointer = PointerState{step.buttons, step.x, step.y};
         break;
       case Step::Kind::kRelease:
-        pointer_.buttons = 0;
+        pointer.buttons = 0;
         break;
       case Step::Kind::kMove:
-        pointer_.x = step.x;
-        pointer_.y = step.y;
+        pointer.x = step.x;
+        pointer.y = step.y;
         break;
       default:
-        break;
+        return;
+    }
+    if (forPoll) {
+      input.PushPointer(pointer);
+    } else {
+      input.ResetPointer(pointer);
     }
   }
 
+  // NAME.txt and NAME.png, NAME taken from the directory current at start unless it is
+  // absolute; like every output file, never plx.cfg or one of its own files, by any name.
   void Snapshot(const Step& step) const {
     const std::string base =
         step.name.front() == '/' ? step.name : options_.startDirectory + "/" + step.name;
     try {
-      WriteText(base + ".txt", ScreenText(Screen()));
-      WritePicture(base + ".png");
-    } catch (const Raised& raised) {
-      throw UsageError{"plx_cfg: " + options_.script + ":" + std::to_string(step.line) +
-                       ": cannot write the snapshot: " + raised.detail};
+      WriteOutputFile(base + ".txt", ScreenText(Screen()));
+      WriteOutputFile(base + ".png", PictureBytes());
+    } catch (const OutputRefused& refused) {
+      throw UsageError{
+          RefusalLine(options_.script + ":" + std::to_string(step.line) + ": snapshot", refused)};
     }
   }
 
   PlatformOptions options_;
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  PointerState pointer_;
   std::int64_t clockStart_;
   std::int64_t elapsed_ = 0;
   std::int64_t waitEnds_ = -1;  // while a wait a poll began lasts: when it is over

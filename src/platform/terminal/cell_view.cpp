@@ -1,5 +1,6 @@
 #include "platform/terminal/cell_view.h"
 
+#include <cstring>
 #include <optional>
 
 #include "platform/console/code_page.h"
@@ -22,15 +23,35 @@ bool IsBlank(std::uint8_t character) {
 // The cell's pixels as shown (colour 0 read as the background).
 using CellPixels = std::array<std::array<std::uint8_t, kCellWidth>, kCellHeight>;
 
+// A pixel row of a cell is 8 bytes; its colours 0 as the background, all 8 at once: a
+// byte is 0 where neither its high bit nor the carry into it from adding 0x7F is set.
+static_assert(kCellWidth == sizeof(std::uint64_t));
+std::uint64_t WithBackground(std::uint64_t row, std::uint8_t background) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t zero = ~(((row & kLow7) + kLow7) | row) & ~kLow7;  // 0x80 in each 0
+  return row | (zero >> 7) * background;
+}
+
 CellPixels PixelsOf(const ScreenModel& screen, int row, int column) {
-  CellPixels pixels{};
+  CellPixels pixels;
   for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      pixels[y][x] =
-          Resolved(screen, screen.pixels[row * kCellHeight + y][column * kCellWidth + x]);
-    }
+    std::uint64_t bytes;
+    std::memcpy(&bytes, &screen.pixels[row * kCellHeight + y][column * kCellWidth], sizeof bytes);
+    bytes = WithBackground(bytes, screen.background);
+    std::memcpy(pixels[y].data(), &bytes, sizeof bytes);
   }
   return pixels;
+}
+
+// The colour counted most often; of two counted as often, the lower.
+std::uint8_t MostFrequent(const std::array<int, 16>& tally) {
+  int best = 0;
+  for (int colour = 1; colour < 16; ++colour) {
+    if (tally[colour] > tally[best]) {
+      best = colour;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
 }
 
 // The colour most pixels of a run have, ignoring those in `except`.
@@ -43,13 +64,7 @@ std::uint8_t Majority(int count, Get get, int except) {
       ++tally[colour & 15];
     }
   }
-  int best = 0;
-  for (int colour = 1; colour < 16; ++colour) {
-    if (tally[colour] > tally[best]) {
-      best = colour;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
+  return MostFrequent(tally);
 }
 
 // A written character: the surface may have drawn over its lower part since (the field
@@ -95,13 +110,33 @@ struct CellLines {
 
 CellLines LinesOf(const CellPixels& pixels) {
   CellLines lines;
-  lines.base = Majority(
-      kCellWidth * kCellHeight, [&](int i) { return pixels[i / kCellWidth][i % kCellWidth]; }, -1);
+  // Most cells of a form are one colour, its fills: no line to look for.
+  const std::uint64_t uniform = pixels[0][0] * 0x0101010101010101u;
+  bool oneColour = true;
+  for (const auto& row : pixels) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, row.data(), sizeof bytes);
+    oneColour = oneColour && bytes == uniform;
+  }
+  if (oneColour) {
+    lines.base = pixels[0][0];
+    return lines;
+  }
+  // One pass counts the colours, one more the pixels of each row and column that differ
+  // from the main colour.
+  std::array<int, 16> tally{};
+  for (const auto& row : pixels) {
+    for (const std::uint8_t pixel : row) ++tally[pixel & 15];
+  }
+  lines.base = MostFrequent(tally);
   const std::uint8_t base = lines.base;
+  std::array<int, kCellWidth> columnLengths{};
   for (int y = 0; y < kCellHeight; ++y) {
     int length = 0;
     for (int x = 0; x < kCellWidth; ++x) {
-      length += pixels[y][x] != base ? 1 : 0;
+      const int differs = pixels[y][x] != base ? 1 : 0;
+      length += differs;
+      columnLengths[x] += differs;
     }
     if (length > lines.rowLength) {
       lines.row = y;
@@ -109,20 +144,15 @@ CellLines LinesOf(const CellPixels& pixels) {
     }
   }
   for (int x = 0; x < kCellWidth; ++x) {
-    int length = 0;
-    for (int y = 0; y < kCellHeight; ++y) {
-      length += pixels[y][x] != base ? 1 : 0;
-    }
-    if (length > lines.columnLength) {
+    if (columnLengths[x] > lines.columnLength) {
       lines.column = x;
-      lines.columnLength = length;
+      lines.columnLength = columnLengths[x];
     }
   }
   lines.ink = lines.rowLength > 0;
   if (lines.ink) {
-    lines.inkColour = Majority(
-        kCellWidth * kCellHeight, [&](int i) { return pixels[i / kCellWidth][i % kCellWidth]; },
-        base);
+    tally[base] = 0;  // the most frequent of the other colours
+    lines.inkColour = MostFrequent(tally);
   }
   lines.horizontal = lines.rowLength >= kShortestHorizontal;
   if (lines.horizontal) {

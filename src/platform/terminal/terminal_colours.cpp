@@ -37,7 +37,7 @@ OnLight ForLightCell(int foreground, int background) {
   return {foreground, false};
 }
 
-int SquaredDistance(std::uint32_t a, std::uint32_t b) {
+constexpr int SquaredDistance(std::uint32_t a, std::uint32_t b) {
   int sum = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
@@ -45,6 +45,23 @@ int SquaredDistance(std::uint32_t a, std::uint32_t b) {
   }
   return sum;
 }
+
+// The nearest of xterm's 16-255 to each colour of the palette, searched once, when this
+// is compiled: a frame asks for it at every change of colours.
+constexpr std::array<int, 16> kXterm256Of = [] {
+  std::array<int, 16> nearest{};
+  for (std::size_t colour = 0; colour < nearest.size(); ++colour) {
+    int best = 16;
+    for (int index = 16; index < 256; ++index) {
+      if (SquaredDistance(Xterm256Rgb(index), kPalette[colour]) <
+          SquaredDistance(Xterm256Rgb(best), kPalette[colour])) {
+        best = index;
+      }
+    }
+    nearest[colour] = best;
+  }
+  return nearest;
+}();
 
 std::string Rgb(const char* lead, int colour) {
   const std::uint32_t rgb = RgbColour(colour);
@@ -117,24 +134,7 @@ std::uint32_t RgbColour(int colour) {
 }
 
 int Xterm256Colour(int colour) {
-  const std::uint32_t wanted = RgbColour(colour);
-  int best = 16;
-  for (int index = 16; index < 256; ++index) {
-    if (SquaredDistance(Xterm256Rgb(index), wanted) < SquaredDistance(Xterm256Rgb(best), wanted)) {
-      best = index;
-    }
-  }
-  return best;
-}
-
-std::uint32_t Xterm256Rgb(int index) {
-  if (index >= 232) {
-    const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
-    return grey << 16 | grey << 8 | grey;
-  }
-  static constexpr std::uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
-  const int cube = index - 16;
-  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+  return kXterm256Of[static_cast<std::size_t>(colour & 15)];
 }
 
 std::string StyleChange(const std::optional<Style>& from, const Style& to, ColourMode mode) {

@@ -24,7 +24,15 @@ std::uint32_t RgbColour(int colour);
 // The entry of xterm's 256 colours (16-255: the 6x6x6 cube and the greys, which unlike
 // 0-15 no theme changes) nearest to a colour of the palette, and its red, green, blue.
 int Xterm256Colour(int colour);
-std::uint32_t Xterm256Rgb(int index);
+constexpr std::uint32_t Xterm256Rgb(int index) {
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  constexpr std::uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
 
 // How a cell is drawn: palette colours, or kOwnColour for the terminal's own.
 inline constexpr int kOwnColour = -1;

@@ -105,11 +105,11 @@ constexpr int kExtraButtons = 128;
 int DriverBit(int button) {
   switch (button) {
     case 0:
-      return 1;
+      return kLeftButton;
     case 1:
-      return 4;
+      return kMiddleButton;
     case 2:
-      return 2;
+      return kRightButton;
     default:
       return 0;
   }
@@ -204,56 +204,6 @@ void KeyDecoder::EndOfInput(std::vector<int>& keys) {
   state_ = State::kPlain;
   if (state == State::kEscape) Emit(kEscapeKey, keys);
   if (state == State::kCsi || state == State::kSs3) Emit(kExtendedKey, keys);
-}
-
-namespace {
-// Keys and pointer changes kept until the editor takes them: typed ahead, or pasted.
-constexpr std::size_t kKeyBuffer = 4096;
-constexpr std::size_t kPointerBuffer = 256;
-}  // namespace
-
-void InputQueue::AddKey(int key) {
-  if (keys_.size() < kKeyBuffer) keys_.push_back({key, arrivals_++});
-}
-
-void InputQueue::AddPointer(const PointerState& state) {
-  const bool motion = state.buttons == Latest().buttons;
-  if (motion && !changes_.empty() && changes_.back().motion) {
-    changes_.back().state = state;
-  } else if (changes_.size() < kPointerBuffer) {
-    changes_.push_back({state, motion, arrivals_++});
-  }
-}
-
-const PointerState& InputQueue::Latest() const {
-  return changes_.empty() ? reported_ : changes_.back().state;
-}
-
-int InputQueue::TakeKey() {
-  const int key = keys_.front().key;
-  keys_.pop_front();
-  return key;
-}
-
-PointerState InputQueue::TakePointer() {
-  std::uint64_t reportedOrder = arrivals_;
-  if (!changes_.empty()) {
-    reported_ = changes_.front().state;
-    reportedOrder = changes_.front().order;
-    changes_.pop_front();
-  }
-  while (!keys_.empty() && keys_.front().order < reportedOrder) keys_.pop_front();
-  return reported_;
-}
-
-void InputQueue::ForgetPointerChanges() {
-  reported_ = Latest();
-  changes_.clear();
-}
-
-void InputQueue::ResetPointer(const PointerState& state) {
-  changes_.clear();
-  reported_ = state;
 }
 
 }  // namespace plx::terminal

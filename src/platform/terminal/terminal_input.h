@@ -1,15 +1,14 @@
 // Turning what the terminal sends into what the editor reads: keys into ReadKey
-// characters, and xterm mouse reports into the driver's button state and position; and
-// the queue that holds both, in the order they came, until the editor takes them.
+// characters, and xterm mouse reports into the driver's button state and position, for
+// the input queue (platform/console/input_queue.h).
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/console/display.h"
+#include "platform/console/input_queue.h"
 
 namespace plx::terminal {
 
@@ -75,44 +74,6 @@ class KeyDecoder {
   State state_ = State::kPlain;
   bool inPaste_ = false;
   bool pasteEnded_ = false;  // a line break or TAB of this paste has ended the edit
-};
-
-// Keys and pointer changes the terminal has sent and the editor has not taken, in the
-// order they came. Every press and release waits for a poll of its own, so that a quick
-// click is seen even when both reports come in one read; of a run of moves only the
-// latest is kept. A poll drops the keys that came before what it reports: keys typed
-// while no editor reads them never reach a field opened later.
-class InputQueue {
- public:
-  void AddKey(int key);
-  void AddPointer(const PointerState& state);
-  // The pointer after everything queued: what the next report changes.
-  const PointerState& Latest() const;
-  bool HasKey() const { return !keys_.empty(); }
-  bool HasPointerChange() const { return !changes_.empty(); }
-  int TakeKey();
-  // For a poll: the oldest change not yet reported, else the pointer as it is.
-  PointerState TakePointer();
-  // The pointer is shown again: changes that came while it was hidden are not replayed,
-  // the next poll reports the buttons and the position as they are now.
-  void ForgetPointerChanges();
-  // Nothing queued counts any more: the pointer is this (the view left, the form hidden).
-  void ResetPointer(const PointerState& state);
-
- private:
-  struct Key {
-    int key;
-    std::uint64_t order;
-  };
-  struct Change {
-    PointerState state;
-    bool motion;
-    std::uint64_t order;
-  };
-  std::deque<Key> keys_;
-  std::deque<Change> changes_;
-  PointerState reported_;  // what the last poll reported, or the state forgotten changes left
-  std::uint64_t arrivals_ = 0;
 };
 
 }  // namespace plx::terminal

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
@@ -30,14 +30,6 @@ namespace {
 // Closing the window is an interruption: the program ends as after Ctrl-C, nothing saved.
 constexpr int kExitWindowClosed = kExitSignalBase + 2;
 
-// The keyboard buffer of the PC held 15 keys; keys typed while it is full are lost.
-constexpr std::size_t kKeyBufferSize = 15;
-
-// How long one step of a timed wait, or a poll of the pointer while a button is held (so
-// that a held button repeats at its pace), may sleep for input. A key read, and a poll
-// with no button held, sleep until an event comes.
-constexpr int kPollWaitMs = 10;
-constexpr int kUntilEvent = -1;
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
 
@@ -83,11 +75,11 @@ std::string OneLine(std::string text) {
 int ButtonBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      return 1;
+      return kLeftButton;
     case SDL_BUTTON_RIGHT:
-      return 2;
+      return kRightButton;
     case SDL_BUTTON_MIDDLE:
-      return 4;
+      return kMiddleButton;
     default:
       return 0;
   }
@@ -96,9 +88,7 @@ int ButtonBit(Uint8 button) {
 class WindowDisplay : public Display {
  public:
   explicit WindowDisplay(const PlatformOptions& options)
-      : crtAspect_(options.aspect == "crt"),
-        noMouseDriver_(options.noMouseDriver),
-        picture_(std::make_unique<Picture>()) {
+      : crtAspect_(WindowOptionsOf(options).crtAspect), picture_(std::make_unique<Picture>()) {
     if (!PrepareSdl()) {
       throw UsageError{
           "plx_cfg: no graphical display to open a window on (DISPLAY is not set); "
@@ -118,7 +108,7 @@ class WindowDisplay : public Display {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 
-    int scale = options.scale;
+    int scale = WindowOptionsOf(options).scale;
     if (scale <= 0) {
       SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
@@ -150,76 +140,30 @@ class WindowDisplay : public Display {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  int ReadKey() override {
-    for (;;) {
-      if (!keys_.empty()) {
-        const int key = keys_.front();
-        keys_.pop_front();
-        return key;
-      }
-      // Take events one by one, stopping at the first key: keys typed quickly stay in
-      // SDL's queue rather than overflowing the small keyboard buffer.
-      SDL_Event event;
-      if (SDL_PollEvent(&event) != 0) {
-        Handle(event);
-        continue;
-      }
-      ShowIfChanged();
-      if (WaitForEvent(event, kUntilEvent)) Handle(event);
-    }
-  }
+  // --no-mouse-driver is the driver's to apply: a desktop always has a pointing device.
+  bool PointerPresent() override { return true; }
 
-  // A desktop always has a pointing device; --no-mouse-driver leaves the driver silent.
-  bool PointerPresent() override { return !noMouseDriver_; }
-
-  PointerState PollPointer() override {
-    // Every press and every release is reported by a poll of its own before any later
-    // event is looked at: a quick click, or one made while nothing polled, is never lost.
-    if (unreported_) {
-      HandleWindowEventsOnly();
-    } else if (!DrainUntilButtonsChange()) {
+  // What SDL has queued, all of it; with nothing there, one wait for the next event. What
+  // the events changed (the window's size, the arrow) is shown before it returns.
+  void Gather(Awaiting, int timeoutMs) override {
+    if (!HandlePending() && timeoutMs != 0) {
+      // About to sleep: the picture shown as it is now, without the redraw interval.
       ShowIfChanged();
       SDL_Event event;
-      if (WaitForEvent(event, pointer_.buttons != 0 ? kPollWaitMs : kUntilEvent)) {
+      if (WaitForEvent(event, timeoutMs)) {
         Handle(event);
-        DrainUntilButtonsChange();
+        HandlePending();
       }
     }
     ShowIfChanged(kRedrawIntervalMs);
-    unreported_ = false;
-    // The keys handled so far came before what this poll reports, while nothing read the
-    // keyboard: they are not kept for a field opened later.
-    keys_.clear();
-    return pointer_;
   }
 
   void PointerVisibility(bool shown) override {
     pointerShown_ = shown;
-    if (shown) {
-      // Presses and releases made while the pointer was hidden (an editor or a toggle at
-      // work) are not replayed: the next poll reports the pointer as it is now.
-      SDL_Event event;
-      while (SDL_PollEvent(&event) != 0) Handle(event);
-      unreported_ = false;
-    }
     ShowIfChanged(kRedrawIntervalMs);
   }
 
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
-
-  void WaitBriefly() override {
-    DrainUntilButtonsChange();
-    ShowIfChanged();
-    if (unreported_) {
-      // The events after a press or release wait for the polls; only closing the window
-      // is looked at meanwhile.
-      HandleWindowEventsOnly();
-      SleepBriefly();
-      return;
-    }
-    SDL_Event event;
-    if (WaitForEvent(event, kPollWaitMs)) Handle(event);
-  }
 
   std::string CurrentDate() override { return SystemDate(); }
 
@@ -228,19 +172,18 @@ class WindowDisplay : public Display {
   void Close(int) override { Shutdown(); }
 
  private:
-  // Handles the pending events until a press or release that no poll has reported yet;
-  // whether any event was pending.
-  bool DrainUntilButtonsChange() {
+  // Handles every event SDL has queued; whether there was any.
+  bool HandlePending() {
     bool any = false;
     SDL_Event event;
-    while (!unreported_ && SDL_PollEvent(&event) != 0) {
+    while (window_ != nullptr && SDL_PollEvent(&event) != 0) {
       any = true;
       Handle(event);
     }
     return any;
   }
 
-  // The next event, waiting at most `timeoutMs` for one (kUntilEvent: as long as it
+  // The next event, waiting at most `timeoutMs` for one (kUntilInput: as long as it
   // takes). On X the wait is on the connection itself: SDL's own wait wakes itself with
   // messages sent over a second connection, and one of those can reach the server after
   // the window is gone, which ends the program with an X error at exit instead of its
@@ -255,20 +198,12 @@ class WindowDisplay : public Display {
     return SDL_PollEvent(&event) != 0;
   }
 
-  // Closing or redrawing the window, out of turn: the other events stay queued.
-  void HandleWindowEventsOnly() {
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) Handle(event);
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
-      Handle(event);
-    }
-  }
-
   void Handle(const SDL_Event& event) {
+    InputQueue& input = Input();
     switch (event.type) {
       case SDL_QUIT:
-        throw ProgramEnd{kExitWindowClosed};
+        input.Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
+        break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
@@ -276,7 +211,7 @@ class WindowDisplay : public Display {
         const SDL_Keysym& keysym = event.key.keysym;
         altText_ = IsAltCombination(keysym.sym, keysym.mod);
         const int key = KeyCharacter(keysym.sym, keysym.mod);
-        if (key >= 0) PushKey(key);
+        if (key >= 0) input.PushKey(key);
         break;
       }
       case SDL_TEXTINPUT: {
@@ -286,20 +221,25 @@ class WindowDisplay : public Display {
         }
         std::vector<int> characters;
         TextCharacters(event.text.text, characters);
-        for (const int character : characters) PushKey(character);
+        for (const int character : characters) input.PushKey(character);
         break;
       }
-      case SDL_MOUSEMOTION:
-        MovePointer(event.motion.x, event.motion.y);
+      case SDL_MOUSEMOTION: {
+        const PointerState at = SurfacePoint(event.motion.x, event.motion.y);
+        input.Push({InputEvent::Kind::kMove, 0, 0, at.x, at.y});
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        MovePointer(event.button.x, event.button.y);
+        const PointerState at = SurfacePoint(event.button.x, event.button.y);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         const int bit = ButtonBit(event.button.button);
-        const int buttons =
-            event.type == SDL_MOUSEBUTTONDOWN ? pointer_.buttons | bit : pointer_.buttons & ~bit;
-        if (buttons != pointer_.buttons) unreported_ = true;
-        pointer_.buttons = buttons;
+        if (bit == 0) {
+          input.Push({InputEvent::Kind::kMove, 0, 0, at.x, at.y});
+        } else {
+          input.Push(
+              {down ? InputEvent::Kind::kPress : InputEvent::Kind::kRelease, 0, bit, at.x, at.y});
+        }
         break;
       }
       default:
@@ -310,10 +250,12 @@ class WindowDisplay : public Display {
   void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
       case SDL_WINDOWEVENT_CLOSE:
-        throw ProgramEnd{kExitWindowClosed};
+        Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdatePicturePlace();
         needsRedraw_ = true;
+        Input().Push({InputEvent::Kind::kResize});
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
@@ -324,12 +266,10 @@ class WindowDisplay : public Display {
     }
   }
 
-  void PushKey(int key) {
-    if (keys_.size() < kKeyBufferSize) keys_.push_back(key);
-  }
-
-  void MovePointer(int windowX, int windowY) {
-    WindowToSurface(place_, windowX, windowY, pointer_.x, pointer_.y);
+  PointerState SurfacePoint(int windowX, int windowY) const {
+    PointerState at;
+    WindowToSurface(place_, windowX, windowY, at.x, at.y);
+    return at;
   }
 
   void UpdatePicturePlace() {
@@ -344,11 +284,14 @@ class WindowDisplay : public Display {
   void ShowIfChanged(Uint32 minimumInterval = 0) {
     if (window_ == nullptr) return;
     const bool shown = pointerShown_;
-    const bool changed = needsRedraw_ || Screen().version != shownVersion_ ||
-                         shown != shownPointer_ ||
-                         (shown && (pointer_.x != shownX_ || pointer_.y != shownY_));
-    if (!changed) return;
-    if (minimumInterval > 0 && SDL_GetTicks() - lastRedraw_ < minimumInterval) return;
+    const PointerState& pointer = Input().Latest();
+    const bool changed =
+        needsRedraw_ || Screen().version != shownVersion_ || shown != shownPointer_;
+    const bool moved = shown && (pointer.x != shownX_ || pointer.y != shownY_);
+    if (!changed && !moved) return;
+    // Only the arrow's moves wait for the interval: the window, the screen and the
+    // pointer's visibility are shown at once.
+    if (!changed && minimumInterval > 0 && SDL_GetTicks() - lastRedraw_ < minimumInterval) return;
     Redraw();
   }
 
@@ -356,11 +299,12 @@ class WindowDisplay : public Display {
     const ScreenModel& screen = Screen();
     RenderPicture(screen, *picture_);
     const bool shown = pointerShown_;
-    if (shown) DrawPointerArrow(*picture_, pointer_.x, pointer_.y);
+    const PointerState& pointer = Input().Latest();
+    if (shown) DrawPointerArrow(*picture_, pointer.x, pointer.y);
     shownVersion_ = screen.version;
     shownPointer_ = shown;
-    shownX_ = pointer_.x;
-    shownY_ = pointer_.y;
+    shownX_ = pointer.x;
+    shownY_ = pointer.y;
     needsRedraw_ = false;
     lastRedraw_ = SDL_GetTicks();
 
@@ -383,16 +327,12 @@ class WindowDisplay : public Display {
   }
 
   bool crtAspect_;
-  bool noMouseDriver_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;  // the window's X connection, -1 when not on X
   PictureRect place_;
   std::unique_ptr<Picture> picture_;
-  std::deque<int> keys_;
-  PointerState pointer_;
-  bool unreported_ = false;  // the buttons changed since the last poll
-  bool altText_ = false;     // the last key down was an Alt combination
+  bool altText_ = false;  // the last key down was an Alt combination
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;

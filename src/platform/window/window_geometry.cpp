@@ -1,6 +1,7 @@
 #include "platform/window/window_geometry.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/console/screen_model.h"
 
@@ -40,6 +41,15 @@ void WindowToSurface(const PictureRect& picture, int windowX, int windowY, int& 
 int SurfaceRowOf(int pictureRow, int pictureHeight) {
   const long row = static_cast<long>(pictureRow) * kSurfaceHeight / std::max(1, pictureHeight);
   return static_cast<int>(std::clamp(row, 0L, static_cast<long>(kSurfaceHeight - 1)));
+}
+
+WindowOptions WindowOptionsOf(const PlatformOptions& options) {
+  WindowOptions window;
+  const auto scale = options.displayOptions.find("--scale");
+  if (scale != options.displayOptions.end()) window.scale = std::stoi(scale->second);
+  const auto aspect = options.displayOptions.find("--aspect");
+  window.crtAspect = aspect != options.displayOptions.end() && aspect->second == "crt";
+  return window;
 }
 
 }  // namespace plx

@@ -3,7 +3,17 @@
 // way back from a point of the window to a pixel of the surface.
 #pragma once
 
+#include "platform/console/options.h"
+
 namespace plx {
+
+// The window's own options as the table of displays took them: --scale=N (1 to 16; 0, the
+// default: the largest that fits the screen) and --aspect=crt.
+struct WindowOptions {
+  int scale = 0;
+  bool crtAspect = false;
+};
+WindowOptions WindowOptionsOf(const PlatformOptions& options);
 
 struct PictureRect {
   int x = 0;
