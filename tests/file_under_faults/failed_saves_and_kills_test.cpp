@@ -175,7 +175,7 @@ TEST_P(UnreadableConfiguration, EndsWithItsCodeAndAClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoFileToRead, UnreadableConfiguration, ::testing::ValuesIn(kUnreadable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- killed while editing ---
 
@@ -200,7 +200,9 @@ TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
 
 }  // namespace
 }  // namespace plx::test

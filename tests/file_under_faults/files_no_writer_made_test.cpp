@@ -72,7 +72,7 @@ TEST_P(BadInputs, EndInAFormOrWithACode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesNoWriterMade, BadInputs, ::testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(BadInputs, BinaryGarbageEndsEitherWay) {
   const std::string garbage = Garbage();

@@ -92,7 +92,7 @@ TEST_P(ReadLines, GivesEachLineWithoutItsEndAndThenRaisesInputPastEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFile, ReadLines, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(TextFileTest, OpeningFailsWithTheCodeForWhatStandsThere) {
   EXPECT_EQ(CodeOf([&] { OpenForReading(cfg); }), kFileNotFound);

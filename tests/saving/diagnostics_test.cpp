@@ -68,7 +68,7 @@ TEST_P(HostileBytes, ReachStandardErrorEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, HostileBytes, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A line of a gigabyte (a sparse file: no disk is used) is read through without being held.
 struct LongLine {
@@ -125,7 +125,7 @@ TEST_P(GigabyteLine, EndsAsAShortOneWouldInLittleMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, GigabyteLine, ::testing::ValuesIn(kLongLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A signal once the new plx.cfg is in place ends the run as saved; before, as not saved.
 struct Interruption {
@@ -178,7 +178,7 @@ TEST_P(Interrupted, ExitStatusTellsWhetherPlxCfgWasSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, Interrupted, ::testing::ValuesIn(kInterruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The files the run leaves at its end must never be plx.cfg or one of its own files.
 struct Output {
@@ -224,7 +224,7 @@ TEST_P(OutputOnTheEditedFile, IsAUsageErrorThatTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, OutputOnTheEditedFile, ::testing::ValuesIn(kOutputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -60,8 +60,8 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SecondEditor, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         [](const auto& tested) {
+                           return std::string(tested.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
 // Two editors released at the same moment, pair after pair, many pairs at a time.
@@ -130,8 +130,8 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, EditorsAtTheSameMoment, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         [](const auto& tested) {
+                           return std::string(tested.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
 }  // namespace

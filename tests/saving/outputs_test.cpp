@@ -114,7 +114,7 @@ TEST_P(SnapshotOnTheEditedFile, IsAUsageErrorThatLeavesPlxCfgAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SnapshotOnTheEditedFile, ::testing::ValuesIn(kSnapshots),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // While runs take snapshots, another process keeps putting links to plx.cfg at their names
 // and taking them away again: whatever each snapshot meets, plx.cfg never gets its bytes.
@@ -192,7 +192,7 @@ TEST_P(EndFileLinkedWhileRunning, IsRefusedAtTheEnd) {
 const EndFile kEndFiles[] = {{"--screen", "screen"}, {"--png", "end.png"}};
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EndFileLinkedWhileRunning, ::testing::ValuesIn(kEndFiles),
-                         [](const auto& info) { return std::string(info.param.option + 2); });
+                         [](const auto& tested) { return std::string(tested.param.option + 2); });
 
 // What another user leaves at the name of root's trace, in a directory everyone may write:
 // root does not write through it, and what she left is as she left it.
@@ -276,7 +276,7 @@ TEST_P(PlantedOutput, IsNotWrittenThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PlantedOutput, ::testing::ValuesIn(kPlanted),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -118,7 +118,7 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedAtTemporaryNames, ::testing::ValuesIn(kShared),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct PlantedLink {
   const char* name;
@@ -172,7 +172,7 @@ TEST_P(PlantedLinks, AreFollowedOnlyWhereNobodyElseCouldHavePlantedThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

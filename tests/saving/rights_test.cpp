@@ -126,7 +126,7 @@ TEST_P(FileRights, SaveKeepsOwnerAndModeOrRefusesWithTheEditsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, FileRights, ::testing::ValuesIn(kRights),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A plx.cfg with a second name: both names show the new contents, one file as before.
 TEST(Links, AHardLinkedPlxCfgKeepsItsLinks) {
