@@ -245,9 +245,18 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
                        const bool& dryRun, const std::string& preview) {
   const std::string name = ConfigurationPath();
   const bool writing = !dryRun && preview.empty();
-  // As the editor: the lock before the file is read, held to the end.
-  if (writing) LockForEditing(name);
-  Load(name);
+  // As the editor: the lock before the file is read, held to the end. The changes are read
+  // after plx.cfg; when it cannot be locked or loaded they are read all the same, so that a
+  // program writing them into a pipe does not find it closed under it.
+  try {
+    if (writing) LockForEditing(name);
+    Load(name);
+  } catch (...) {
+    std::string unused;
+    Problems ignored;
+    if (!input.empty()) ReadInput(input, unused, ignored);
+    throw;
+  }
   const int count = setCount;
   std::vector<Entry> entries;
   for (int i = 1; i <= count; ++i) {
