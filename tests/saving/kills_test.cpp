@@ -5,15 +5,20 @@
 // many times.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "platform/files/edit_lock.h"
+#include "platform/files/lock_holders.h"
 #include "saving/saving_fixture.h"
 
 namespace plx::test {
@@ -61,6 +66,23 @@ bool Contains(const std::vector<Moment>& moments, const std::string& call) {
     if (moment.call == call) return true;
   }
   return false;
+}
+
+// Waits (a few seconds at most) until no process holds a lock on the files named or on
+// any file in `directory`.
+void AwaitNoLockOn(std::vector<std::string> paths, const std::string& directory) {
+  if (std::filesystem::exists(directory)) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      paths.push_back(entry.path().string());
+    }
+  }
+  for (const std::string& path : paths) {
+    struct stat info {};
+    for (int i = 0; i < 500 && stat(path.c_str(), &info) == 0 && Locked(info.st_dev, info.st_ino);
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 struct Layout {
@@ -139,6 +161,9 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
       const std::string left = ReadFileBytes(cfg);
       const bool whole = left == kConfig || left == kWithoutFirst;
       damaged += !whole;
+      // Under strace the killed editor may still be on its way out, its files open, when its
+      // tracer has ended and the run is collected: the next start comes after it.
+      AwaitNoLockOn({LockFileFor(cfg)}, slot.harness.File("state/plx_cfg"));
       // The next start: it loads, and the script ends it at once.
       const RunResult next = RunPlxCfg(Editor(slot.program, slot.harness, ""));
       const std::string after = ReadFileBytes(cfg);
