@@ -88,12 +88,11 @@ class TerminalDisplay : public Display {
   void WriteLine(int row, int column, const std::string& text);
 
   // Input (terminal_reading.cpp).
-  bool Pump(int timeoutMs);
-  bool ReadAvailable();
-  void TakeInput(bool isKeyCode, std::uint32_t value);
-  void EndOfKeys();
-  void QueueKeys(const std::vector<int>& keys);
-  std::string ReadReportRest(bool (*done)(int), std::size_t longest);
+  void Pump(int timeoutMs);
+  void ReadInput(std::vector<TerminalEvent>& events);
+  bool GpmMouse() const;
+  void TakeGpmEvents(std::vector<TerminalEvent>& events);
+  void TakeEvents(const std::vector<TerminalEvent>& events);
   void TakeMouseReport(MouseReport report);
   void HandleSignals();
   void Resize();
@@ -101,7 +100,7 @@ class TerminalDisplay : public Display {
 
   termios ownModes_{};
   SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;  // a pad: reading from it never draws anything
+  WINDOW* input_ = nullptr;  // a pad for gpm's events: reading from it never draws anything
   bool closed_ = false;
 
   ColourMode colours_ = ColourMode::kAnsi16;
