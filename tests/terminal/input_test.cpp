@@ -215,17 +215,30 @@ TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
   const DecoderCase cases[] = {
       {"plain text", {{"ab c"}}, Keys({'a', 'b', ' ', 'c'})},
       {"Enter, line feed, Tab, DEL, ^H", {{"\r\n\t\x7f\x08"}}, Keys({13, 13, 9, 8, 8})},
-      {"other control characters mean nothing", {{"\x01" "a\x1f"}}, Keys({'a'})},
+      {"other control characters mean nothing",
+       {{"\x01"
+         "a\x1f"}},
+       Keys({'a'})},
       {"UTF-8 to code page 437", {{"\xc3\xa9\xc2\xa3\xe2\x95\x94"}}, Keys({130, 156, 201})},
-      {"a character code page 437 lacks", {{"\xe2\x82\xac" "a"}}, Keys({'a'})},
+      {"a character code page 437 lacks",
+       {{"\xe2\x82\xac"
+         "a"}},
+       Keys({'a'})},
       {"a character cut between two reads", {{"\xe2\x95"}, {"\x94"}}, Keys({201})},
       {"a character cut short for good", {{"a\xe2\x95"}, Late("b")}, Keys({'a', 'b'})},
-      {"bytes that are no UTF-8", {{"\xff" "a\x80" "b"}}, Keys({'a', 'b'})},
+      {"bytes that are no UTF-8",
+       {{"\xff"
+         "a\x80"
+         "b"}},
+       Keys({'a', 'b'})},
       {"Esc alone", {{"\x1b"}}, Keys({27})},
       {"Esc, then a letter after the escape delay", {{"\x1b"}, Late("x")}, Keys({27, 'x'})},
       {"Esc and a letter within it: Alt-x", {{"\x1b"}, {"x"}}, Keys({0})},
       {"Alt-x twice", {{"\x1bx\x1bx"}}, Keys({0, 0})},
-      {"Alt with a character of several bytes", {{"\x1b\xc3\xa9" "a"}}, Keys({0, 'a'})},
+      {"Alt with a character of several bytes",
+       {{"\x1b\xc3\xa9"
+         "a"}},
+       Keys({0, 'a'})},
       {"Alt-Enter is not Enter", {{"\x1b\r"}}, Keys({0})},
       {"Alt-Esc", {{"\x1b\x1b"}}, Keys({0})},
       {"Alt-Esc, then a letter", {{"\x1b\x1bx"}}, Keys({0, 'x'})},
@@ -243,7 +256,10 @@ TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
       {"a cut sequence that never ends", {{"\x1b[1;"}}, Keys({0})},
       {"a control character inside a sequence", {{"\x1b[1\r"}}, Keys({0, 13})},
       {"SS3 sequence", {{"\x1bOPc"}}, Keys({0, 'c'})},
-      {"a terminal's replies are no keys", {{"\x1b[?1000;2$y\x1b[?62;c" "z"}}, Keys({'z'})},
+      {"a terminal's replies are no keys",
+       {{"\x1b[?1000;2$y\x1b[?62;c"
+         "z"}},
+       Keys({'z'})},
       {"a paste: its line break ends the edit, the rest is dropped",
        {{kPasteStart + "first\rsecond\rthird" + kPasteEnd}},
        Keys({'f', 'i', 'r', 's', 't', 13})},
@@ -284,7 +300,10 @@ TEST(KeyDecoder, MouseReportsComeInOrderWithTheKeys) {
        {"M 0 1 1", "R 3 223 223"}},
       {"Esc just before a report was the Esc key", {{"\x1b\x1b[<0;1;1M"}}, {"27", "M 0 1 1"}},
       {"a report cut short for good is dropped", {{"\x1b[<0;1"}, Late("x")}, {"120"}},
-      {"a malformed report is dropped", {{"\x1b[<0;1M" "x"}}, {"120"}},
+      {"a malformed report is dropped",
+       {{"\x1b[<0;1M"
+         "x"}},
+       {"120"}},
   };
   for (const auto& c : cases) ExpectDecoded(c);
 }
