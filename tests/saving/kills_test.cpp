@@ -197,5 +197,40 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Saving, KilledWhileSaving, ::testing::ValuesIn(kLayouts),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// A journal whose file was changed by someone else since the rewrite was cut short (it is no
+// mixture of its old and new bytes): what stands there now is not overwritten with the old.
+TEST(Journal, OfAFileChangedSinceIsNotPutBack) {
+  TempDir program(0755), elsewhere(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig);
+  ASSERT_EQ(link(cfg.c_str(), elsewhere.File("plx.cfg").c_str()), 0);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   "/dev/null",
+                   "-e",
+                   "trace=ftruncate",
+                   "-e",
+                   "inject=ftruncate:signal=KILL:when=1"};
+  const RunResult killed = RunPlxCfg(setUp);
+  if (killed.status != 128 + SIGKILL) GTEST_SKIP() << "strace cannot run here: " << killed.err;
+  AwaitNoLockOn({LockFileFor(cfg)}, harness.File("state/plx_cfg"));
+  ASSERT_NE(ReadFileBytes(cfg), kConfig) << "the kill came before the write";
+  ASSERT_EQ(Names(harness.File("state/plx_cfg")).size(), 1u) << "no journal left";
+  const std::string theirs = Record("D 1,1", "Written by the scheduler since", "C:\\NEW.BAT");
+  WriteFileBytes(cfg, theirs);
+  const RunResult next = RunPlxCfg(Editor(program, harness, ""));
+  EXPECT_EQ(next.status, 3) << next.err;
+  EXPECT_FALSE(Has(next.trace, "half rewritten")) << next.trace;
+  EXPECT_EQ(ReadFileBytes(cfg), theirs);
+  EXPECT_EQ(Names(harness.File("state/plx_cfg")), std::vector<std::string>{})
+      << "the journal stays";
+}
+
 }  // namespace
 }  // namespace plx::test

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/files/edit_lock.h"
 #include "platform/files/file_names.h"
@@ -122,6 +125,34 @@ TEST_P(ReaderHoldingLocks, NeverLosesRootsEditAndIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Saving, ReaderHoldingLocks, ::testing::ValuesIn(kReaders),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// While an editor holds plx.cfg, its lock file is closed to a user who may only read
+// plx.cfg: she can neither open it nor put one of hers in its place.
+TEST(LockFile, IsClosedToWhoMayOnlyReadPlxCfg) {
+  NEED_OTHER_USERS();
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0664);
+  ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
+  ProgramRun editor(Editor(program, harness, Script({"snapshot held", "key s"})));
+  for (int i = 0; i < 2000 && !HoldsALock(editor.pid()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(HoldsALock(editor.pid()));
+  const std::string lock = LockFileFor(cfg);
+  const struct stat info = Stat(lock);
+  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0220))
+      << "write rights of plx.cfg's writers only";
+  EXPECT_EQ(info.st_gid, Stat(cfg).st_gid);
+  const Holder reader(kOther, [&] {
+    return open(lock.c_str(), O_RDONLY) < 0 && errno == EACCES &&
+           open(lock.c_str(), O_WRONLY) < 0 && unlink(lock.c_str()) != 0;
+  });
+  EXPECT_TRUE(reader.locked()) << "she opened or removed the lock file";
+  ReleaseHeld(harness.File("held.txt"));
+  EXPECT_EQ(editor.Wait().status, 0);
+}
 
 // The lock file taken as an editor takes it, by a process that then leaves it to its child.
 bool LockAndLeaveToAChild(const std::string& cfg) {
