@@ -143,6 +143,16 @@ void BindMount(Slot& slot, User owner) {
       << std::strerror(errno);
 }
 
+// A mount namespace of its own with a /run/lock of its own, as in a container.
+const std::vector<std::string> kContainer = {
+    "unshare",
+    "--mount",
+    "--propagation",
+    "private",
+    "sh",
+    "-c",
+    "mount -t tmpfs -o mode=1777 plx_lock /run/lock && exec \"$0\" \"$@\""};
+
 const Sharing kSharing[] = {
     {"OneNameAsRoot", kRoot, kRoot, false, true, 0755, kRoot, kRoot, OneName, true, {}},
     {"OneNameAsAPlainUser",
@@ -193,18 +203,11 @@ const Sharing kSharing[] = {
      {}},
     // B in a container of its own, with a /run/lock of its own: the lock files never meet,
     // Save's lock on the file does.
-    {"OneInAContainerOfItsOwn",
-     kRoot,
-     kRoot,
-     true,
-     false,
-     0755,
-     kRoot,
-     kRoot,
-     OneName,
-     true,
-     {"unshare", "--mount", "--propagation", "private", "sh", "-c",
-      "mount -t tmpfs -o mode=1777 plx_lock /run/lock && exec \"$0\" \"$@\""}},
+    {"OneInAContainerOfItsOwn", kRoot, kRoot, true, false, 0755, kRoot, kRoot, OneName, true,
+     kContainer},
+    // ... and through a second link, so that both rewrite the one file in place.
+    {"HardLinksInTwoContainers", kRoot, kRoot, true, false, 0755, kRoot, kRoot, HardLinks, false,
+     kContainer},
 };
 
 // What the file may hold after both: one edit, or both one after the other.

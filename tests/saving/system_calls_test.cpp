@@ -115,7 +115,10 @@ TEST(SystemCalls, InPlaceTheJournalIsFlushedBeforeTheFileChangesAndGoesAfterItsF
   const std::string state = harness.File("state/plx_cfg");
   const std::size_t journal = Find(calls, {"O_TMPFILE", "<" + state + ">"});
   ASSERT_LT(journal, calls.size()) << "no journal";
-  const std::size_t kept = Find(calls, {"fsync("}, journal);
+  // The journal's own descriptor, as the open gave it.
+  const std::string descriptor =
+      std::regex_replace(calls[journal].line, std::regex(R"(.*= (\d+)<.*)"), "$1");
+  const std::size_t kept = Find(calls, {"fsync(" + descriptor + "<"}, journal);
   const std::size_t named = Find(calls, {"linkat(", ".journal\""}, journal);
   const std::size_t placed = Find(calls, {"fsync(", "<" + state + ">"}, named);
   const std::size_t changed = Find(calls, {"pwrite64(", "<" + cfg + ">"});
