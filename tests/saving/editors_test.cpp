@@ -215,11 +215,12 @@ bool Whole(const std::string& bytes) {
   return bytes == kWithoutFirst || bytes == kWithoutSecond || bytes == kThird || bytes == kSecond;
 }
 
-// Each editor lingers a moment as its Save opens plx.cfg (strace holds back the return of
-// the second open of that name, which the program makes in its own directory), so that the
+// Each editor lingers a moment on its way into Save's lock on plx.cfg (strace holds back
+// its third fcntl call on the file, the lock; the first two are the reader's), so that the
 // two of a pair are at work at the same time: the second meets the first's lock at its
-// start, or, where the lock files do not meet, at its Save.
-std::vector<std::string> Lingering() {
+// start, or, where the lock files do not meet, both meet at Save's lock, having loaded the
+// same file.
+std::vector<std::string> Lingering(const std::string& cfg) {
   return {"env",
           "ASAN_OPTIONS=detect_leaks=0",
           "strace",
@@ -228,11 +229,11 @@ std::vector<std::string> Lingering() {
           "-o",
           "/dev/null",
           "-P",
-          "plx.cfg",
+          cfg,
           "-e",
-          "trace=openat",
+          "trace=fcntl",
           "-e",
-          "inject=openat:delay_exit=100000:when=2"};
+          "inject=fcntl:delay_enter=100000:when=3"};
 }
 
 // Pairs of editors released at the same moment, many pairs at a time.
@@ -271,11 +272,13 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
       RunOptions editorA = Editor(slot->a, slot->harnessA, kClearFirst, c.userA);
       RunOptions editorB = Editor(directoryOfB, slot->harnessB, kClearSecond, c.userB);
       // Every other round as they come: often one after the other.
-      const std::vector<std::string> lingering =
-          round % 2 == 0 ? Lingering() : std::vector<std::string>{};
-      editorA.wrapper = lingering;
+      const bool linger = round % 2 == 0;
+      if (linger) editorA.wrapper = Lingering(slot->a.File("plx.cfg"));
       editorB.wrapper = c.wrapperOfB;
-      editorB.wrapper.insert(editorB.wrapper.end(), lingering.begin(), lingering.end());
+      if (linger) {
+        const std::vector<std::string> lingering = Lingering(directoryOfB.File("plx.cfg"));
+        editorB.wrapper.insert(editorB.wrapper.end(), lingering.begin(), lingering.end());
+      }
       for (RunOptions setUp : {editorA, editorB}) {
         setUp.release = gate[0];
         setUp.releaseWriteEnd = gate[1];
