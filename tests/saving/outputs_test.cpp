@@ -4,6 +4,7 @@
 // another user planted at such a name is not written through.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/files/edit_lock.h"
 #include "saving/saving_fixture.h"
 
 namespace plx::test {
@@ -193,6 +195,67 @@ const EndFile kEndFiles[] = {{"--screen", "screen"}, {"--png", "end.png"}};
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EndFileLinkedWhileRunning, ::testing::ValuesIn(kEndFiles),
                          [](const auto& tested) { return std::string(tested.param.option + 2); });
+
+// The files kept with plx.cfg by another of their names: a rescue file of an earlier Save
+// through a hard link elsewhere, the lock file of an editor at work through one beside it
+// (its directory may be a file system of its own). Refused at the start, touching nothing.
+struct Kept {
+  const char* name;
+  const char* option;
+  bool lock;  // the lock file, else a rescue file beside plx.cfg
+};
+
+void PrintTo(const Kept& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const Kept kKept[] = {
+    {"TraceOnARescueFile", "--trace", false},
+    {"ScreenOnARescueFile", "--screen", false},
+    {"PngOnARescueFile", "--png", false},
+    {"TraceOnTheLockFile", "--trace", true},
+};
+
+class OutputOnAFileKeptWithPlxCfg : public ::testing::TestWithParam<Kept> {};
+
+TEST_P(OutputOnAFileKeptWithPlxCfg, IsAUsageErrorThatTouchesNothing) {
+  const Kept& c = GetParam();
+  TempDir program(0755), harness(0777), elsewhere(0755);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig);
+  const std::string kept = c.lock ? LockFileFor(cfg) : program.File("plx.cfg.rescue-AbCdEf");
+  const std::string other = c.lock ? kept + ".other-name" : elsewhere.File("kept.txt");
+  // The lock as an editor holds it, while the second one starts.
+  const int held = c.lock ? open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0200) : -1;
+  if (c.lock) {
+    ASSERT_GE(held, 0) << kept;
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  } else {
+    PutFile(kept, kFirst, 0600);
+  }
+  ASSERT_EQ(link(kept.c_str(), other.c_str()), 0) << other;
+  const std::string bytes = ReadFileBytes(kept);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
+  setUp.arguments.push_back(std::string(c.option) + "=" + other);
+  const RunResult run = RunPlxCfg(setUp);
+  if (c.lock) {
+    unlink(other.c_str());
+    unlink(kept.c_str());
+    close(held);
+  }
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, std::string("plx_cfg: ") + c.option + " must not name " + cfg +
+                         " or a file of its own beside it: " + other + " (see --help)\n");
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+  if (!c.lock) {
+    EXPECT_EQ(ReadFileBytes(kept), bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputOnAFileKeptWithPlxCfg, ::testing::ValuesIn(kKept),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // What another user leaves at the name of root's trace, in a directory everyone may write:
 // root does not write through it, and what she left is as she left it.

@@ -51,12 +51,18 @@ namespace {
 // The file no output of the run may be, nor any file kept with it.
 std::string editedFile;
 
-// The check every output file is opened with (output_file.h).
-std::string OutputOnTheEditedFile(const std::string& path) {
-  if (editedFile.empty() ||
-      !BelongsToEditedFile(path, DirectoryOf(editedFile), BaseName(editedFile)))
-    return {};
-  return "must not name " + editedFile + " or a file of its own beside it";
+// The check every output file is opened with (output_file.h): by its name in its directory,
+// and by the descriptor of a file found there.
+std::string Refusal(bool belongs) {
+  return belongs ? "must not name " + editedFile + " or a file of its own beside it" : "";
+}
+std::string OutputNameOnTheEditedFile(const std::string& entry) {
+  return Refusal(!editedFile.empty() &&
+                 BelongsToEditedFile(entry, DirectoryOf(editedFile), BaseName(editedFile)));
+}
+std::string OutputOnTheEditedFile(int fd) {
+  return Refusal(!editedFile.empty() &&
+                 BelongsToEditedFile(fd, DirectoryOf(editedFile), BaseName(editedFile)));
 }
 
 // The files of the end (--screen, --png) are opened when they are written, but one that the
@@ -67,7 +73,7 @@ std::string EditedFileAmongOutputs(const PlatformOptions& options) {
   // read.
   const std::string& given = options.check ? options.checkFile : options.lintFile;
   editedFile = !given.empty() ? given : EditedFile();
-  CheckOutputsWith(OutputOnTheEditedFile);
+  CheckOutputsWith({OutputNameOnTheEditedFile, OutputOnTheEditedFile});
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},
                                                                 {"--png", &options.pngFile}};
