@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -44,19 +43,18 @@ bool ChangesTheDisk(const std::string& call) {
 
 // Those calls between the Save's open and close, from a trace of one whole run.
 std::vector<Moment> MomentsOfASave(const std::string& calls) {
-  const std::regex line(R"(^\d+\s+(\w+)\()");
   std::map<std::string, int> seen;
   std::vector<Moment> moments;
   bool inSave = false;
   std::istringstream in(calls);
   std::string text;
   while (std::getline(in, text)) {
-    std::smatch match;
-    if (!std::regex_search(text, match, line)) continue;
-    const int number = ++seen[match[1]];
+    const std::string call = CallOf(text);
+    if (call.empty()) continue;
+    const int number = ++seen[call];
     if (Has(text, "\"file open-write plx.cfg\\n\"")) inSave = true;
     if (inSave && Has(text, "\"file close plx.cfg\\n\"")) break;
-    if (inSave && ChangesTheDisk(match[1])) moments.push_back({match[1], number});
+    if (inSave && ChangesTheDisk(call)) moments.push_back({call, number});
   }
   return moments;
 }

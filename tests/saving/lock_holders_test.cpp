@@ -154,6 +154,27 @@ TEST(LockFile, IsClosedToWhoMayOnlyReadPlxCfg) {
   EXPECT_EQ(editor.Wait().status, 0);
 }
 
+// A lock file she may neither use nor remove stands where hers would go (root's, left by a
+// root editor that was killed, say): she is told before the form that no lock could be
+// taken, and edits and saves all the same.
+TEST(LockFile, ThatCannotBeTakenIsSaidAndSaveStillWorks) {
+  NEED_OTHER_USERS();
+  TempDir program(0755, kNobody), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kNobody);
+  const std::string lock = LockFileFor(cfg);
+  PutFile(lock, "", 0600, kRoot);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
+  unlink(lock.c_str());
+  EXPECT_TRUE(Has(run.trace,
+                  "\"plx.cfg cannot be locked (permission denied); two editors may "
+                  "both edit it.\""))
+      << run.trace;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
+}
+
 // The lock file taken as an editor takes it, by a process that then leaves it to its child.
 bool LockAndLeaveToAChild(const std::string& cfg) {
   const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "saving/saving_fixture.h"
@@ -24,12 +23,14 @@ struct Call {
 };
 
 std::vector<Call> CallsOf(const std::string& trace) {
-  const std::regex call(R"(^\d+\s+(\w+)\((\d+<([^>]*)>)?)");
   std::vector<Call> calls;
   std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
-    std::smatch match;
-    if (std::regex_search(line, match, call)) calls.push_back({match[1], match[3], line});
+    const std::string name = CallOf(line);
+    if (name.empty()) continue;
+    std::string file;
+    DescriptorAt(line, line.find('(') + 1, file);
+    calls.push_back({name, file, line});
   }
   return calls;
 }
@@ -73,8 +74,8 @@ TEST(SystemCalls, ByRenameTheNewFileIsFlushedBeforeAndTheDirectoryAfterTheRename
   const std::vector<Call>& calls = traced.calls;
   const std::size_t made = Find(calls, {"O_TMPFILE", "\".\""});
   ASSERT_LT(made, calls.size()) << "no new file";
-  const std::string file =
-      std::regex_replace(calls[made].line, std::regex(R"(.*= \d+<([^>]*)>.*)"), "$1");
+  std::string file;
+  ASSERT_GE(DescriptorAt(calls[made].line, calls[made].line.rfind("= ") + 2, file), 0);
   const std::size_t written = Find(calls, {"pwrite64(", file}, made);
   const std::size_t flushed = Find(calls, {"fsync(", file}, written);
   const std::size_t renamed = Find(calls, {"renameat", "\"plx.cfg\""}, made);
@@ -116,8 +117,9 @@ TEST(SystemCalls, InPlaceTheJournalIsFlushedBeforeTheFileChangesAndGoesAfterItsF
   const std::size_t journal = Find(calls, {"O_TMPFILE", "<" + state + ">"});
   ASSERT_LT(journal, calls.size()) << "no journal";
   // The journal's own descriptor, as the open gave it.
-  const std::string descriptor =
-      std::regex_replace(calls[journal].line, std::regex(R"(.*= (\d+)<.*)"), "$1");
+  std::string journalFile;
+  const std::string descriptor = std::to_string(
+      DescriptorAt(calls[journal].line, calls[journal].line.rfind("= ") + 2, journalFile));
   const std::size_t kept = Find(calls, {"fsync(" + descriptor + "<"}, journal);
   const std::size_t named = Find(calls, {"linkat(", ".journal\""}, journal);
   const std::size_t placed = Find(calls, {"fsync(", "<" + state + ">"}, named);
