@@ -154,9 +154,9 @@ TEST(LockFile, IsClosedToWhoMayOnlyReadPlxCfg) {
   EXPECT_EQ(editor.Wait().status, 0);
 }
 
-// A lock file she may neither use nor remove stands where hers would go (root's, left by a
-// root editor that was killed, say): she is told before the form that no lock could be
-// taken, and edits and saves all the same.
+// A lock file she may neither use nor remove stands where hers would go (another user's,
+// not kept to the rules): she is told before the form that no lock could be taken, and
+// edits and saves all the same.
 TEST(LockFile, ThatCannotBeTakenIsSaidAndSaveStillWorks) {
   NEED_OTHER_USERS();
   TempDir program(0755, kNobody), harness(01777);
@@ -164,7 +164,7 @@ TEST(LockFile, ThatCannotBeTakenIsSaidAndSaveStillWorks) {
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig, 0644, kNobody);
   const std::string lock = LockFileFor(cfg);
-  PutFile(lock, "", 0600, kRoot);
+  PutFile(lock, "", 0600, kOther);
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
   unlink(lock.c_str());
   EXPECT_TRUE(Has(run.trace,
@@ -177,8 +177,7 @@ TEST(LockFile, ThatCannotBeTakenIsSaidAndSaveStillWorks) {
 
 // The lock file taken as an editor takes it, by a process that then leaves it to its child.
 bool LockAndLeaveToAChild(const std::string& cfg) {
-  const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
-  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  if (HoldEditLock(cfg, Me()) < 0) return false;
   if (fork() != 0) _exit(0);  // the child holds it on; /proc/locks still names the parent
   return true;
 }
@@ -218,10 +217,7 @@ TEST(HolderLine, IsAnotherEditorWhereTheHolderCannotBeKnownForSure) {
   PutFile(cfg, kConfig, 0644, kNobody);
   // Root holds the lock file of her file (hers, as root makes it); she may not look at
   // root's descriptors.
-  const Holder root(kRoot, [&] {
-    const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
-    return fd >= 0 && fchown(fd, kNobody.uid, kNobody.gid) == 0 && flock(fd, LOCK_EX) == 0;
-  });
+  const Holder root(kRoot, [&] { return HoldEditLock(cfg, kNobody) >= 0; });
   ASSERT_TRUE(root.locked());
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
   unlink(LockFileFor(cfg).c_str());
