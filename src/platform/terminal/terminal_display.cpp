@@ -9,11 +9,6 @@
 
 namespace plx::terminal {
 
-namespace {
-// Esc alone is taken as Esc after this long without the rest of a key's sequence.
-constexpr int kEscapeDelayMs = 25;
-}  // namespace
-
 void WriteOut(const std::string& bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -42,8 +37,8 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   SetEmergencyRestore(RestoreBytes(false));
 }
 
-// ncurses on the terminal, never drawing: it describes the terminal, keeps its modes and
-// decodes keys.
+// ncurses on the terminal, never drawing: it describes the terminal and keeps its modes;
+// it reads only gpm's events. The keys are read and decoded here (terminal_reading.cpp).
 void TerminalDisplay::OpenTerminal() {
   if (!isatty(kInput) || !isatty(kOutput)) {
     throw UsageError{"plx_cfg: --display=terminal needs a terminal on standard input and output"};
@@ -68,11 +63,6 @@ void TerminalDisplay::OpenTerminal() {
   input_ = newpad(1, 1);
   keypad(input_, TRUE);
   nodelay(input_, TRUE);
-  define_key("\x1b[<", kSgrMouseKey);
-  define_key("\x1b[M", kX10MouseKey);
-  define_key("\x1b[?", kTerminalReplyKey);
-  define_key("\x1b[200~", kPasteStartKey);
-  define_key("\x1b[201~", kPasteEndKey);
 }
 
 void TerminalDisplay::DescribeTerminal() {
