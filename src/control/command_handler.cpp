@@ -24,6 +24,7 @@ void Redraw() {
 // After a Save that could neither write plx.cfg nor keep the edits anywhere: the whole form
 // as it was, the notice over its last row, the pointer back.
 void BackToTheForm() {
+  ClearScreen();  // "Saving configuration..." goes
   Redraw();
   DrawButtons(mouseMode != 1);
   if (mouseMode == 1) MouseFunction(kShowPointer);

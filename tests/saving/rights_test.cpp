@@ -105,6 +105,8 @@ const Rights kRefused[] = {
     {"HerOwnReadOnlyFile", kNobody, 0755, kNobody, 0444, kNobody},
     // Nothing to write and nowhere to create it.
     {"NoFileInAnotherUsersDirectory", kRoot, 0755, std::nullopt, 0, kNobody},
+    // Others may rename what she would put beside plx.cfg: her rescue file goes elsewhere.
+    {"UnwritableFileInADirectoryEveryoneMayWrite", kRoot, 0777, kRoot, 0644, kNobody},
 };
 
 class Refused : public ::testing::TestWithParam<Rights> {};

@@ -1,7 +1,9 @@
 #include "support/places.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/files/edit_lock.h"
 
 namespace plx::test {
 
@@ -81,6 +85,20 @@ struct stat Stat(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) throw std::runtime_error("lstat " + path);
   return info;
+}
+
+int HoldEditLock(const std::string& cfg, User owner) {
+  const std::string lock = LockFileFor(cfg);
+  const int fd = open(fs::path(lock).parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0200);
+  if (fd < 0) return -1;
+  if ((geteuid() == 0 && fchown(fd, owner.uid, owner.gid) != 0) || fchmod(fd, 0200) != 0 ||
+      flock(fd, LOCK_EX) != 0 ||
+      linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD, lock.c_str(),
+             AT_SYMLINK_FOLLOW) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 std::string OwnMountNamespace() {
