@@ -49,6 +49,11 @@ struct ModeSwitch {
   std::string off;
 };
 
+// The modes the editor reads the terminal in, from the terminal's own: keys one at a time
+// as they come, without echo, CR as it is, the signal keys still signals, and line feeds
+// written as they are (as ncurses' cbreak, noecho and program mode make them).
+termios ProgramModes(termios modes);
+
 class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(const PlatformOptions& options);
@@ -67,6 +72,8 @@ class TerminalDisplay : public Display {
  private:
   // Start-up, in this order.
   void OpenTerminal();
+  void UseProgramModes();
+  bool OpenCursesForGpm();
   void DescribeTerminal();
   void PrepareFrames();
   void PrepareTextScreen();
@@ -101,8 +108,9 @@ class TerminalDisplay : public Display {
   void Suspend();
 
   termios ownModes_{};
-  SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;  // a pad for gpm's events: reading from it never draws anything
+  termios programModes_{};
+  SCREEN* screen_ = nullptr;  // only with gpm's mouse
+  WINDOW* input_ = nullptr;   // a pad for gpm's events: reading from it never draws anything
   bool closed_ = false;
 
   ColourMode colours_ = ColourMode::kAnsi16;

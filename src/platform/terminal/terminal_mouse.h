@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "platform/terminal/terminal_capabilities.h"
@@ -25,7 +26,9 @@ struct MouseSource {
 // the keyboard walk as a missing driver does; the Linux console has a mouse only through
 // gpm. Where nothing can be asked, terminfo's kmous decides, and keys left unread in the
 // mouse loop bring up how to restart with /M (NoMouseHint), so nobody is stuck.
-MouseSource DecideMouse(const TerminalTraits& traits, int input, int output);
+// On the Linux console `openCurses` opens the curses screen gpm's events come through.
+MouseSource DecideMouse(const TerminalTraits& traits, int input, int output,
+                        const std::function<bool()>& openCurses);
 
 // The terminal's size in cells and, where it tells them, pixels (zeros when unknown).
 winsize TerminalSize(int output);

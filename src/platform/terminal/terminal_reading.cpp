@@ -187,7 +187,7 @@ void TerminalDisplay::Suspend() {
   raise(SIGTSTP);
   // Continued.
   InstallSignalHandlers(kOutput, ownModes_);
-  reset_prog_mode();
+  UseProgramModes();
   Resize();
   SetEmergencyRestore(RestoreBytes(false));
   // The next Present brings the view back, drawn whole.
