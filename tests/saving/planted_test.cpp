@@ -228,21 +228,9 @@ TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
   TempDir harness(01777);
   // Each open of plx.cfg waits a moment on its way in, after the check of the name, while
   // she swaps: what stands there then is what the open meets.
-  const std::vector<std::string> slowOpen = {"env",
-                                             "ASAN_OPTIONS=detect_leaks=0",
-                                             "strace",
-                                             "-f",
-                                             "-qq",
-                                             "-o",
-                                             "/dev/null",
-                                             "-P",
-                                             "plx.cfg",
-                                             "-P",
-                                             cfg,
-                                             "-e",
-                                             "trace=openat",
-                                             "-e",
-                                             "inject=openat:delay_enter=20000"};
+  const std::vector<std::string> slowOpen =
+      UnderStrace({"-o", "/dev/null", "-P", "plx.cfg", "-P", cfg, "-e", "trace=openat", "-e",
+                   "inject=openat:delay_enter=20000"});
   std::vector<std::string> list = slowOpen;
   list.insert(list.end(), {program.File("plx_cfg"), "--list"});
   RunOptions setUp = Editor(program, harness, "");
