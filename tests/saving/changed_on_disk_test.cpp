@@ -127,17 +127,8 @@ TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
   PutFile(cfg, kConfig);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   // The rename's return is held back for a moment, while the other program acts.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-e",
-                   "trace=renameat,renameat2,rename",
-                   "-e",
-                   "inject=renameat,renameat2,rename:delay_exit=500000"};
+  setUp.wrapper = UnderStrace({"-o", "/dev/null", "-e", "trace=renameat,renameat2,rename", "-e",
+                               "inject=renameat,renameat2,rename:delay_exit=500000"});
   ProgramRun editor(setUp);
   for (int i = 0; i < 4000 && ReadFileBytes(cfg) != kWithoutFirst; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -164,17 +155,8 @@ TEST(ChangedOnDisk, AFileMadeJustBeforeTheNewOneIsLinkedInIsNotReplaced) {
   const std::string cfg = program.File("plx.cfg");
   RunOptions setUp = Editor(program, harness, Script({"key SPACE", "key s"}));
   // The calls that put a new file at the name wait a moment on their way in.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-e",
-                   "trace=linkat,renameat2,renameat",
-                   "-e",
-                   "inject=linkat,renameat2,renameat:delay_enter=400000:when=2+"};
+  setUp.wrapper = UnderStrace({"-o", "/dev/null", "-e", "trace=linkat,renameat2,renameat", "-e",
+                               "inject=linkat,renameat2,renameat:delay_enter=400000:when=2+"});
   ProgramRun editor(setUp);
   for (int i = 0; i < 4000 && !Has(ReadFileBytes(harness.File("trace")), "file open-write"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

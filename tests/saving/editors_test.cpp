@@ -221,19 +221,8 @@ bool Whole(const std::string& bytes) {
 // start, or, where the lock files do not meet, both meet at Save's lock, having loaded the
 // same file.
 std::vector<std::string> Lingering(const std::string& cfg) {
-  return {"env",
-          "ASAN_OPTIONS=detect_leaks=0",
-          "strace",
-          "-f",
-          "-qq",
-          "-o",
-          "/dev/null",
-          "-P",
-          cfg,
-          "-e",
-          "trace=fcntl",
-          "-e",
-          "inject=fcntl:delay_enter=100000:when=3"};
+  return UnderStrace({"-o", "/dev/null", "-P", cfg, "-e", "trace=fcntl", "-e",
+                      "inject=fcntl:delay_enter=100000:when=3"});
 }
 
 // Pairs of editors released at the same moment, many pairs at a time.

@@ -119,9 +119,7 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
                 0);
     }
   }
-  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
-  const std::vector<std::string> strace = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
-                                           "-qq"};
+  const std::vector<std::string> strace = UnderStrace({});
   RunOptions traced = Editor(slots[0]->program, slots[0]->harness, kClearFirst);
   traced.wrapper = strace;
   const std::string calls = slots[0]->harness.File("calls");
@@ -204,17 +202,8 @@ TEST(Journal, OfAFileChangedSinceIsNotPutBack) {
   PutFile(cfg, kConfig);
   ASSERT_EQ(link(cfg.c_str(), elsewhere.File("plx.cfg").c_str()), 0);
   RunOptions setUp = Editor(program, harness, kClearFirst);
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-e",
-                   "trace=ftruncate",
-                   "-e",
-                   "inject=ftruncate:signal=KILL:when=1"};
+  setUp.wrapper = UnderStrace(
+      {"-o", "/dev/null", "-e", "trace=ftruncate", "-e", "inject=ftruncate:signal=KILL:when=1"});
   const RunResult killed = RunPlxCfg(setUp);
   if (killed.status != 128 + SIGKILL) GTEST_SKIP() << "strace cannot run here: " << killed.err;
   AwaitNoLockOn({LockFileFor(cfg)}, harness.File("state/plx_cfg"));

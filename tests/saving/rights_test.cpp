@@ -224,16 +224,8 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
   TempDir harness(01777);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   const std::string calls = harness.File("calls");
-  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   calls,
-                   "-e",
-                   "trace=open,openat,creat,mkdir,mkdirat,chmod,fchmod,fchmodat"};
+  setUp.wrapper = UnderStrace(
+      {"-o", calls, "-e", "trace=open,openat,creat,mkdir,mkdirat,chmod,fchmod,fchmodat"});
   const RunResult run = RunPlxCfg(setUp);
   ASSERT_EQ(run.status, 0) << run.err << ReadFileBytes(calls);
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);

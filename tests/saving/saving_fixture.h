@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/files_and_scripts.h"
 #include "support/run_binary.h"
@@ -44,6 +45,14 @@ inline RunOptions Editor(const TempDir& program, const TempDir& harness, const s
   options.arguments = {"/M"};
   options.withConfig = false;
   return options;
+}
+
+// The editor run under strace -f with these options of its own. Under ptrace the leak
+// checker of a sanitizer build cannot work; the rest of it can.
+inline std::vector<std::string> UnderStrace(const std::vector<std::string>& options) {
+  std::vector<std::string> wrapper = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+  wrapper.insert(wrapper.end(), options.begin(), options.end());
+  return wrapper;
 }
 
 // The call a line of strace -f is of ("1234 openat(..." gives "openat"); empty for others.

@@ -11,9 +11,7 @@
 namespace plx::test {
 namespace {
 
-// Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
-const std::vector<std::string> kStrace = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
-                                          "-qq"};
+const std::vector<std::string> kStrace = UnderStrace({});
 
 // One call of a trace taken with -y: its name, the file its first descriptor names, the line.
 struct Call {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/files/edit_lock.h"
 
@@ -40,8 +41,30 @@ TempDir::TempDir(mode_t mode, User owner) {
   if (chmod(path_.c_str(), mode) != 0) throw std::runtime_error("chmod " + path_);
 }
 
+namespace {
+
+// What a test mounted inside the directory (in its own mount namespace) would keep the
+// directory from being removed: the mount points under it, deepest first, detached.
+void DetachMountsUnder(const std::string& path) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::vector<std::string> points;
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    fields >> id >> parent >> device >> root >> point;
+    if (point.rfind(path + "/", 0) == 0 || point == path) points.push_back(point);
+  }
+  std::sort(points.begin(), points.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& point : points) umount2(point.c_str(), MNT_DETACH);
+}
+
+}  // namespace
+
 TempDir::~TempDir() {
   std::error_code ignored;
+  DetachMountsUnder(path_);
   chmod(path_.c_str(), 0700);
   for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
     if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
