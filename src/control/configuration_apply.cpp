@@ -744,7 +744,7 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
     if (preview == "json") {
       PrintSetJson(sets, Today());
     } else {
-      PrintSetTable(sets, Today());
+      PrintSetTable(sets, Today(), TableWidth(preview));
     }
     std::fflush(stdout);
     return kExitSaved;

@@ -173,7 +173,7 @@ int CheckConfiguration(const std::string& file) {
   return kExitWouldChange;
 }
 
-bool SaveWouldChangeFile(const std::string& name) {
+std::string SaveBytes() {
   std::string saved;
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
@@ -181,18 +181,26 @@ bool SaveWouldChangeFile(const std::string& name) {
     // Each line ended as WriteLine ends it.
     for (const std::string& line : RecordLines(set)) saved += line + "\r\n";
   }
+  return saved;
+}
+
+bool FileHolds(const std::string& name, const std::string& bytes, const bool& missingIsEmpty) {
   std::ifstream in(name, std::ios::binary);
-  if (!in) return true;
+  if (!in) return missingIsEmpty && errno == ENOENT && bytes.empty();
   std::vector<char> buffer(64 * 1024);
   std::size_t compared = 0;
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (compared + got > saved.size() || saved.compare(compared, got, buffer.data(), got) != 0) {
-      return true;
+    if (compared + got > bytes.size() || bytes.compare(compared, got, buffer.data(), got) != 0) {
+      return false;
     }
     compared += got;
   }
-  return in.bad() || compared != saved.size();
+  return !in.bad() && compared == bytes.size();
+}
+
+bool SaveWouldChangeFile(const std::string& name) {
+  return !FileHolds(name, SaveBytes(), false);
 }
 
 }  // namespace plx

@@ -7,6 +7,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/console/console_codes.h"
 #include "platform/terminal/terminal_input.h"
 
 namespace plx::terminal {
@@ -43,7 +44,7 @@ TEST(KeyCharacter, CharactersAndKeysBecomeWhatReadKeyGives) {
       {"Insert", true, KEY_IC, 0},
       {"Delete", true, KEY_DC, 0},
       {"Page Down", true, KEY_NPAGE, 0},
-      {"F1", true, static_cast<std::uint32_t>(KEY_F(1)), 0},
+      {"F1, told apart for the walk's keys", true, static_cast<std::uint32_t>(KEY_F(1)), kF1Key},
       {"F12", true, static_cast<std::uint32_t>(KEY_F(12)), 0},
       {"Shift-Tab", true, KEY_BTAB, 0},
       {"a resize", true, KEY_RESIZE, std::nullopt},
@@ -178,7 +179,8 @@ TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
       {"Alt with a key ncurses decodes", {Chars("\x1b") + std::vector<Input>{{true, KEY_UP}}}, {0}},
       {"a sequence ncurses does not know", {Chars("\x1b[27;5;13~a")}, {0, 'a'}},
       {"a sequence cut between two reads", {Chars("\x1b[27;5"), Chars(";13~b")}, {0, 'b'}},
-      {"SS3 sequence", {Chars("\x1bOPc")}, {0, 'c'}},
+      {"SS3 sequence: F1", {Chars("\x1bOPc")}, {kF1Key, 'c'}},
+      {"another SS3 sequence", {Chars("\x1bOQc")}, {0, 'c'}},
       {"a cut sequence that never ends", {Chars("\x1b[1;")}, {0}},
       {"cursor key from ncurses", {{{true, KEY_LEFT}}}, {0}},
       {"plain text", {Chars("ab c")}, {'a', 'b', ' ', 'c'}},

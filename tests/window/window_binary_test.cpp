@@ -90,8 +90,9 @@ class WindowRun {
   pid_t pid() const { return pid_; }
 
   // The exit status once the program has ended, or -1 if it did not within the timeout.
-  int WaitForExit() {
-    const auto deadline = Clock::now() + kWindowTimeout;
+  // The exit status, or -1 when the program still runs after `timeout`.
+  int WaitForExit(Clock::duration timeout = kWindowTimeout) {
+    const auto deadline = Clock::now() + timeout;
     while (status_ < 0 && Clock::now() < deadline) {
       int wait = 0;
       const pid_t done = waitpid(pid_, &wait, WNOHANG);
@@ -330,7 +331,9 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
 }
 
-TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
+// With an edit on the form, the close button first asks (as Ctrl-C does), the second
+// close within 3 seconds ends the editor.
+TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -353,7 +356,11 @@ TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
     for (const Step& step : c.steps) Perform(step);
     ExpectWindowShows(expected, "the edit");
     ASSERT_TRUE(client_.RequestClose(window_));
+    EXPECT_EQ(run.WaitForExit(500ms), -1) << "the first close ended the editor";
+    ASSERT_TRUE(client_.RequestClose(window_));
     EXPECT_EQ(run.WaitForExit(), 130);
+    EXPECT_EQ(run.Errors(),
+              "plx_cfg: quit without saving; " + dir.File("plx.cfg") + " is unchanged\n");
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) {

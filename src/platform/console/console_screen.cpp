@@ -225,7 +225,7 @@ void ShowSetPosition(const Int16& set, const Int16& count) {
 }
 
 Int16 ReadKey() {
-  return ReadQueuedKey();
+  return CharacterOfKey(ReadQueuedKey());
 }
 
 }  // namespace plx

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "platform/console/failure.h"
+#include "platform/console/hints.h"
 
 namespace plx {
 
 namespace {
 std::unique_ptr<Display> displayInUse;
-std::string (*editedFileOfProgram)() = nullptr;
 }  // namespace
 
 Display& CurrentDisplay() {
@@ -24,6 +24,7 @@ Display& CurrentDisplay() {
 void UseDisplay(std::unique_ptr<Display> display) {
   displayInUse = std::move(display);
   Input().Clear();
+  ResetHints();
 }
 
 bool HaveDisplay() {
@@ -34,17 +35,12 @@ bool InTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-void NameEditedFile(std::string (*editedFile)()) {
-  editedFileOfProgram = editedFile;
-}
-
-std::string EditedFile() {
-  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
-}
-
 void GatherInput(Awaiting awaiting, int timeoutMs) {
-  CurrentDisplay().Gather(awaiting, timeoutMs);
-  if (const auto status = Input().Closing()) throw ProgramEnd{*status};
+  CurrentDisplay().Gather(awaiting, WaitWithNotices(timeoutMs));
+  InputQueue& input = Input();
+  if (const auto status = input.Closing()) throw ProgramEnd{*status};
+  AskedToQuit(input.TakeInterrupts());
+  NoticesAfterWait();
 }
 
 void AwaitInput(Awaiting awaiting, int timeoutMs) {
@@ -64,7 +60,9 @@ int ReadQueuedKey() {
     throw;
   }
   input.ReadingKeys(false);
-  return input.TakeKey();
+  const int key = input.TakeKey();
+  KeyTaken(key);
+  return key;
 }
 
 }  // namespace plx

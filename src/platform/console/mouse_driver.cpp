@@ -10,6 +10,7 @@
 
 #include "platform/console/display.h"
 #include "platform/console/failure.h"
+#include "platform/console/hints.h"
 #include "platform/console/options.h"
 #include "platform/console/screen_model.h"
 
@@ -47,7 +48,9 @@ PointerState PollMouse() {
   }
   bool dropped = false;
   const PointerState pointer = input.TakePointer(dropped);
-  if (dropped && !input.HasKey()) display.KeysIgnored();
+  // The mouse loop ignores keys: they bring up what it takes instead, until a press.
+  if (dropped && !input.HasKey()) KeysIgnored(display.PointerUncertain());
+  MouseLoopPolls(pointer.buttons != 0);
   return pointer;
 }
 

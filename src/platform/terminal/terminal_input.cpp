@@ -27,6 +27,8 @@ std::optional<int> KeyCharacter(bool isKeyCode, std::uint32_t value) {
       case kPasteStartKey:
       case kPasteEndKey:
         return std::nullopt;
+      case KEY_F(1):
+        return kF1Key;
       default:
         // Arrows, Home, End, Insert, Delete, the page and function keys, Shift-Tab:
         // the editor sees only that an extended key came.
@@ -152,7 +154,7 @@ void KeyDecoder::Emit(int key, std::vector<int>& keys) {
   if (inPaste_) {
     // Pasted text goes into the line open now and no further; what is not text in it
     // (an ESC, a cursor key's sequence) means nothing.
-    if (pasteEnded_ || key == kExtendedKey || key == kEscapeKey) return;
+    if (pasteEnded_ || CharacterOfKey(key) == kExtendedKey || key == kEscapeKey) return;
     if (key == kEnterKey || key == kTabKey) pasteEnded_ = true;
   }
   keys.push_back(key);
@@ -186,7 +188,8 @@ void KeyDecoder::Take(bool isKeyCode, std::uint32_t value, std::vector<int>& key
       break;  // not part of the sequence: a key of its own
     case State::kSs3:
       state_ = State::kPlain;
-      Emit(kExtendedKey, keys);
+      // SS3 P is F1 where terminfo does not name it.
+      Emit(!isKeyCode && value == 'P' ? kF1Key : kExtendedKey, keys);
       if (!isKeyCode && value >= 0x20 && value <= 0x7E) return;
       break;
     case State::kPlain:

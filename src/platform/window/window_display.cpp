@@ -16,6 +16,7 @@
 #include "platform/console/failure.h"
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
+#include "platform/console/program_queries.h"
 #include "platform/console/system_clock.h"
 #include "platform/frame/display_module.h"
 #include "platform/window/pointer_arrow.h"
@@ -26,9 +27,6 @@
 
 namespace plx {
 namespace {
-
-// Closing the window is an interruption: the program ends as after Ctrl-C, nothing saved.
-constexpr int kExitWindowClosed = kExitSignalBase + 2;
 
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
@@ -201,9 +199,6 @@ class WindowDisplay : public Display {
   void Handle(const SDL_Event& event) {
     InputQueue& input = Input();
     switch (event.type) {
-      case SDL_QUIT:
-        input.Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
-        break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
@@ -211,7 +206,11 @@ class WindowDisplay : public Display {
         const SDL_Keysym& keysym = event.key.keysym;
         altText_ = IsAltCombination(keysym.sym, keysym.mod);
         const int key = KeyCharacter(keysym.sym, keysym.mod);
-        if (key >= 0) input.PushKey(key);
+        if (key == kInterruptKey) {
+          input.Push({InputEvent::Kind::kInterrupt});
+        } else if (key >= 0) {
+          input.PushKey(key);
+        }
         break;
       }
       case SDL_TEXTINPUT: {
@@ -250,7 +249,9 @@ class WindowDisplay : public Display {
   void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
       case SDL_WINDOWEVENT_CLOSE:
-        Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
+        // The close button is Ctrl-C: asked before edits are lost, then the end, unsaved.
+        // (SDL's quit event that follows it for the last window would be a second one.)
+        Input().Push({InputEvent::Kind::kInterrupt});
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdatePicturePlace();
