@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/code_page.h"
 #include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
 #include "platform/console/program_queries.h"
+#include "platform/console/status_line.h"
 #include "platform/console/system_clock.h"
 #include "platform/frame/display_module.h"
 #include "platform/window/pointer_arrow.h"
@@ -27,6 +29,9 @@
 
 namespace plx {
 namespace {
+
+// A title is not cut; any length is a line of the status.
+constexpr int kLongestTitle = 1000;
 
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
@@ -115,10 +120,9 @@ class WindowDisplay : public Display {
     }
     const int width = kSurfaceWidth * scale;
     const int height = PictureHeightAtScale1(crtAspect_) * scale;
-    const std::string file = EditedFile();
-    const std::string title = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE);
+    shownTitle_ = Title();
+    window_ = SDL_CreateWindow(shownTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
       const std::string reason = OneLine(SDL_GetError());
       Shutdown();
@@ -158,6 +162,7 @@ class WindowDisplay : public Display {
 
   void PointerVisibility(bool shown) override {
     pointerShown_ = shown;
+    mouseUsed_ = mouseUsed_ || shown;
     ShowIfChanged(kRedrawIntervalMs);
   }
 
@@ -280,10 +285,25 @@ class WindowDisplay : public Display {
     place_ = PlacePicture(width, height, crtAspect_);
   }
 
+  // The status line of a larger terminal, then the program and its file; before the form
+  // shows a set, those alone.
+  std::string Title() const {
+    const std::string file = EditedFile();
+    const std::string program = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
+    const std::string status = StatusText(Screen(), mouseUsed_, kLongestTitle);
+    return status.empty() ? program : Cp437ToUtf8(status) + " \xE2\x80\x94 " + program;
+  }
+
   // Redraws when the screen, the pointer or the window changed; with a minimum interval,
-  // not sooner than that after the last redraw.
+  // not sooner than that after the last redraw. The title follows the set shown and its
+  // schedule.
   void ShowIfChanged(Uint32 minimumInterval = 0) {
     if (window_ == nullptr) return;
+    const std::string title = Title();
+    if (title != shownTitle_) {
+      shownTitle_ = title;
+      SDL_SetWindowTitle(window_, title.c_str());
+    }
     const bool shown = pointerShown_;
     const PointerState& pointer = Input().Latest();
     const bool changed =
@@ -334,6 +354,8 @@ class WindowDisplay : public Display {
   PictureRect place_;
   std::unique_ptr<Picture> picture_;
   bool altText_ = false;  // the last key down was an Alt combination
+  bool mouseUsed_ = false;  // the driver has shown the pointer: the mouse loop is in use
+  std::string shownTitle_;
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;
