@@ -31,12 +31,15 @@ TRY_PACKAGES := xterm rxvt-unicode stterm mlterm x11-apps netpbm
 # for readable reports.
 FUZZ_PACKAGES := clang libclang-rt-14-dev llvm-14
 
+# `make format-check`: every tracked .cpp and .h as clang-format writes it (.ci/format_check).
+FORMAT_PACKAGES := clang-format
+
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
 PACKAGE_BUILD ?= build-package
 
-.PHONY: deps deps-run deps-fuzz deps-package deps-ci deps-try build build-run run test sanitize fuzz \
+.PHONY: format-check deps deps-run deps-fuzz deps-package deps-ci deps-try build build-run run test sanitize fuzz \
         bench package clean
 
 # Installs those of the Debian packages $(1) that are missing: as root with apt-get itself,
@@ -62,6 +65,10 @@ deps:
 
 deps-fuzz: deps
 	@$(call install-packages,$(FUZZ_PACKAGES))
+
+format-check:
+	@$(call install-packages,$(FORMAT_PACKAGES))
+	.ci/format_check
 
 deps-package: deps-run
 	@$(call install-packages,$(PACKAGE_PACKAGES))

@@ -15,6 +15,11 @@ void LockConfiguration() {
 // nothing is typed yet. Each line fits the 80 columns.
 void WarnBeforeEditing() {
   const std::string file = kConfigurationFile;
+  const std::string repaired = LockRepair();
+  if (!repaired.empty()) {
+    WriteText(repaired, true);
+    Pause(1);
+  }
   const std::string saving = SaveObstacle(file);
   if (!saving.empty()) {
     WriteText(file + " cannot be saved here (" + saving + "); edits go to a rescue file.", true);
@@ -22,7 +27,7 @@ void WarnBeforeEditing() {
   }
   const std::string locking = LockObstacle();
   if (!locking.empty()) {
-    WriteText(file + " cannot be locked (" + locking + "); another editor may save over it.", true);
+    WriteText(file + " cannot be locked (" + locking + "); two editors may both edit it.", true);
     Pause(1);
   }
 }

@@ -21,6 +21,14 @@ void Redraw() {
   ShowParameterSet();
 }
 
+// After a Save that could neither write plx.cfg nor keep the edits anywhere: the whole form
+// as it was, the notice over its last row, the pointer back.
+void BackToTheForm() {
+  Redraw();
+  DrawButtons(mouseMode != 1);
+  if (mouseMode == 1) MouseFunction(kShowPointer);
+}
+
 // Next past the last set, and Clear of the last one, leave currentSet beyond the table: a
 // zeroed set is added in its place.
 void GrowToCurrentSet() {
@@ -74,7 +82,9 @@ void CommandHandler(const Int16& code) {
   const double commandTime = moves ? SecondsSinceMidnight() : 0;
   switch (code) {
     case SaveCommand:
-      SaveConfiguration();
+      SaveConfiguration();  // returns only when the edits could be kept nowhere
+      BackToTheForm();
+      return;
     case NextCommand:
       currentSet += 1;
       if (currentSet > kMaximumSets) currentSet = kMaximumSets;

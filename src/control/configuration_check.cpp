@@ -1,9 +1,9 @@
 // --check: what a Save straight after loading would change in a configuration file. The
 // table comes from the editor's own reader and the lines from the writer's own line building,
 // so the report cannot drift from what the editor does; only the comparison lives here. The
-// file is compared line by line as it is read, keeping a line's start only.
+// file is compared line by line, read a second time through the reader's own descriptor,
+// keeping a line's start only.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -12,6 +12,7 @@
 #include "control/control.h"
 #include "control/reports.h"
 #include "platform/console/code_page.h"
+#include "screen/console_files.h"
 #include "store/configuration.h"
 #include "store/program_values.h"
 
@@ -28,7 +29,6 @@ struct FileLine {
   std::size_t length = 0;  // of the whole line, without the line end
   bool lfAlone = false;    // ended by LF without CR
   bool unended = false;    // the file's last line, without any line end
-  char lastByte = 0;       // so far: a CR before the LF belongs to the line end
 
   // No line Save writes is longer than kShownBytes, so the start decides.
   bool operator==(const std::string& text) const { return length == text.size() && start == text; }
@@ -39,48 +39,29 @@ struct FileLines {
   std::size_t count = 0;       // all of them
 };
 
-// The file's lines as the reader's ReadLine takes them: up to LF, one CR before it dropped;
-// a last line needs no line end. Only the start of each line is kept, and only of the lines
-// asked for, so a check's memory does not grow with the file.
+// The file's lines as the reader takes them, read again from the descriptor the reader
+// used (the name is not opened twice). Only the start of each line is kept, and only of
+// the lines asked for, so a check's memory does not grow with the file.
 FileLines LinesOf(const std::string& name, const std::size_t& keep) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) RaiseFromErrno(errno, name);
   FileLines lines;
-  FileLine line;
-  bool inLine = false;
-  auto finish = [&]() {
-    if (lines.kept.size() < keep) lines.kept.push_back(line);
-    ++lines.count;
-    line = FileLine{};
-    inLine = false;
-  };
-  std::vector<char> buffer(64 * 1024);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    const auto got = static_cast<std::size_t>(in.gcount());
-    for (std::size_t i = 0; i < got; ++i) {
-      const char byte = buffer[i];
-      if (byte != '\n') {
-        inLine = true;
-        ++line.length;
-        line.lastByte = byte;
-        if (line.start.size() <= kShownBytes) line.start += byte;
-        continue;
+  OpenForReading(name);
+  std::string piece;
+  while (!AtEndOfFile()) {
+    FileLine line;
+    bool ended = false;
+    while (!ended) {
+      ended = ReadLinePiece(piece);
+      line.length += piece.size();
+      if (line.start.size() <= kShownBytes) {
+        line.start += piece.substr(0, kShownBytes + 1 - line.start.size());
       }
-      const bool crBefore = line.length > 0 && line.lastByte == '\r';
-      if (crBefore) {
-        if (line.start.size() == line.length) line.start.pop_back();
-        --line.length;
-      } else {
-        line.lfAlone = true;
-      }
-      finish();
     }
+    line.lfAlone = LastLineEnd() == LineEnd::kLfAlone;
+    line.unended = LastLineEnd() == LineEnd::kNone;
+    if (lines.kept.size() < keep) lines.kept.push_back(std::move(line));
+    ++lines.count;
   }
-  if (in.bad()) RaiseFromErrno(errno, name);
-  if (inLine) {
-    line.unended = true;
-    finish();
-  }
+  CloseFile();
   return lines;
 }
 

@@ -27,7 +27,8 @@ std::string ConfigurationPath();
 // program with the platform's report when another editor holds it (before the handler).
 void LockConfiguration();
 // On the start-up text screen, after its other messages: a line with a one-second pause
-// when Save could not write plx.cfg, or no editor lock could be taken; nothing otherwise.
+// when a half-rewritten plx.cfg was put back, when Save could not write plx.cfg, or when
+// no editor lock could be taken; nothing otherwise.
 void WarnBeforeEditing();
 [[noreturn]] void NormalEnd();
 [[noreturn]] void FatalEnd(const Int16& code);

@@ -100,16 +100,7 @@ void EditTwoDigits(const Int16& row, const Int16& column, Int16& value, const In
                    StartRule start) {
   TwoDigitEntry entry{row, column, value, highest, start, {}};
   Begin(entry);
-  for (;;) {
-    const Int16 key = ReadKey();
-    if (IsFinishKey(key)) {
-      if (Finish(entry)) return;
-    } else if (IsDigitKey(key)) {
-      if (TypeDigit(entry, key)) return;
-    } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, entry.text);
-    }
-  }
+  ReadDigitEntry(entry, IsFinishKey, Finish, TypeDigit);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console/int16.h"
+#include "screen/console_screen.h"
 
 namespace plx {
 
@@ -37,5 +38,32 @@ void EraseLastCharacter(const Int16& row, const Int16& column, std::string& text
 // colour 0, which shows as the background.
 void ShowFieldMark(const Int16& row, const Int16& column);
 void EraseFieldMark(const Int16& row, const Int16& column);
+
+// One call of a digits editor (the interval, the year): where, the value, and the digits
+// typed so far.
+struct DigitEntry {
+  const Int16& row;
+  const Int16& column;
+  Int16& value;
+  std::string text;
+};
+
+// The keys of a digits editor, read until it accepts a value: a key that `finishes` tries
+// to finish, a digit is typed, BACKSPACE or an extended key erases the last character;
+// every other key does nothing.
+template <typename Entry>
+void ReadDigitEntry(Entry& entry, bool (*finishes)(const Int16& key), bool (*finish)(Entry&),
+                    bool (*typeDigit)(Entry&, const Int16& key)) {
+  for (;;) {
+    const Int16 key = ReadKey();
+    if (finishes(key)) {
+      if (finish(entry)) return;
+    } else if (IsDigitKey(key)) {
+      if (typeDigit(entry, key)) return;
+    } else if (IsEraseKey(key)) {
+      EraseLastCharacter(entry.row, entry.column, entry.text);
+    }
+  }
+}
 
 }  // namespace plx

@@ -27,23 +27,15 @@ void WriteRightAligned(const Int16& row, const Int16& column, const std::string&
   WriteText(text);
 }
 
-// One call's entry: where, the value, and the digits so far.
-struct IntervalEntry {
-  const Int16& row;
-  const Int16& column;
-  Int16& value;
-  std::string text;
-};
-
 // An invalid interval: the field blanked, and the entry begins again.
-void Reject(IntervalEntry& entry) {
+void Reject(DigitEntry& entry) {
   entry.text.clear();
   BlankField(entry.row, entry.column, kWidth);
   StartInterval(entry.row, entry.column, entry.value);
 }
 
 // TAB or ENTER; true when the interval was accepted.
-bool Finish(IntervalEntry& entry) {
+bool Finish(DigitEntry& entry) {
   const Int16 x = NumericValue(entry.text);
   if (x > 0) {
     BlankField(entry.row, entry.column, kWidth);
@@ -57,7 +49,7 @@ bool Finish(IntervalEntry& entry) {
 }
 
 // A digit; true when it was the third and made an interval other than 0.
-bool TypeDigit(IntervalEntry& entry, const Int16& key) {
+bool TypeDigit(DigitEntry& entry, const Int16& key) {
   std::string& text = entry.text;
   // A digit at the first cell always starts a new number.
   if (CursorColumn() == entry.column && !text.empty()) text.clear();
@@ -94,18 +86,9 @@ bool TypeDigit(IntervalEntry& entry, const Int16& key) {
 }  // namespace
 
 void EditInterval(const Int16& row, const Int16& column, Int16& value) {
-  IntervalEntry entry{row, column, value, value > 0 ? DecimalText(value) : std::string()};
+  DigitEntry entry{row, column, value, value > 0 ? DecimalText(value) : std::string()};
   StartInterval(row, column, value);
-  for (;;) {
-    const Int16 key = ReadKey();
-    if (IsFinishKey(key)) {
-      if (Finish(entry)) return;
-    } else if (IsDigitKey(key)) {
-      if (TypeDigit(entry, key)) return;
-    } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, entry.text);
-    }
-  }
+  ReadDigitEntry(entry, IsFinishKey, Finish, TypeDigit);
 }
 
 }  // namespace plx

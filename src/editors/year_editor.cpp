@@ -25,16 +25,8 @@ void StartYear(const Int16& row, const Int16& column, const Int16& value, std::s
   ShowFieldMark(row, column);
 }
 
-// One call's entry: where, the value, and the digits so far.
-struct YearEntry {
-  const Int16& row;
-  const Int16& column;
-  Int16& value;
-  std::string text;
-};
-
 // An invalid year: the field blanked, and the entry begins again.
-void Reject(YearEntry& entry) {
+void Reject(DigitEntry& entry) {
   entry.text.clear();
   BlankField(entry.row, entry.column, kWidth);
   StartYear(entry.row, entry.column, entry.value, entry.text);
@@ -42,7 +34,7 @@ void Reject(YearEntry& entry) {
 
 // TAB; true when the year was accepted. Only the loaded year can be finished; typed digits
 // end on the fourth.
-bool Finish(YearEntry& entry) {
+bool Finish(DigitEntry& entry) {
   if (entry.text.size() != kWidth) return false;
   const Int16 x = NumericValue(entry.text);
   if (YearAccepts(x)) {
@@ -55,7 +47,7 @@ bool Finish(YearEntry& entry) {
 }
 
 // A digit; true when it was the fourth and made a year in range.
-bool TypeDigit(YearEntry& entry, const Int16& key) {
+bool TypeDigit(DigitEntry& entry, const Int16& key) {
   std::string& text = entry.text;
   switch (text.size()) {
     case 0:
@@ -84,21 +76,17 @@ bool TypeDigit(YearEntry& entry, const Int16& key) {
   }
 }
 
+bool IsTabKey(const Int16& key) {
+  return key == kTabKey;
+}
+
 }  // namespace
 
 void EditYear(const Int16& row, const Int16& column, Int16& value) {
-  YearEntry entry{row, column, value, {}};
+  DigitEntry entry{row, column, value, {}};
   StartYear(row, column, value, entry.text);
-  for (;;) {
-    const Int16 key = ReadKey();
-    if (key == kTabKey) {
-      if (Finish(entry)) return;
-    } else if (IsDigitKey(key)) {
-      if (TypeDigit(entry, key)) return;
-    } else if (IsEraseKey(key)) {
-      EraseLastCharacter(row, column, entry.text);
-    }
-  }
+  // Only TAB finishes a year.
+  ReadDigitEntry(entry, IsTabKey, Finish, TypeDigit);
 }
 
 }  // namespace plx

@@ -19,15 +19,22 @@ std::string ReadLine();  // the line without its end (CR LF or LF); past the end
 // The current line in pieces of bounded length: true with the piece that ends the line.
 bool ReadLinePiece(std::string& piece);
 bool AtEndOfFile();
+// What ended the line a ReadLinePiece last finished (for reports on the file's own bytes).
+enum class LineEnd { kCrLf, kLfAlone, kNone };
+LineEnd LastLineEnd();
 void WriteLine(const std::string& text);  // ends the line with CR LF
+// Puts the lines in place; when that fails and no rescue file can be written either, it
+// raises kEditsNotKept (the reason in the detail) and nothing has changed.
 void CloseFile();
 
 // One editor per file: a lock taken before the file is read and held to the program's end.
 // A file another editor holds raises 75, naming it and, where known, that editor's process
 // and user; a symbolic link someone else could have planted raises 70. Where no lock can be
-// taken, LockObstacle gives the reason and the program goes on.
+// taken though the user may write the file, LockObstacle gives the reason and the program
+// goes on. LockRepair: the line that says a file a Save left half rewritten was put back.
 void LockForEditing(const std::string& name);
 std::string LockObstacle();
+std::string LockRepair();
 // Why a Save could not write the file ("permission denied"), or empty when it could.
 std::string SaveObstacle(const std::string& name);
 

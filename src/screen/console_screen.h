@@ -38,6 +38,11 @@ void FillBox(const Int16& x1, const Int16& y1, const Int16& x2, const Int16& y2,
 // with room beside the form may say it there.
 void ShowSetPosition(const Int16& set, const Int16& count);
 
+// A line of at most 80 characters over the form's last row (the status line where a
+// display has one below the form); the cells under it stay as they are and show again
+// when it goes. An empty text takes it away.
+void ShowNotice(const std::string& text);
+
 // Waits for one key, no echo; an extended key gives 0 alone (the key codes are in
 // platform/console/console_codes.h).
 Int16 ReadKey();

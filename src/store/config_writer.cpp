@@ -62,10 +62,17 @@ void SaveConfiguration() {
   if (mouseMode == 1) {
     MouseFunction(kHidePointer);
   }
+  ShowNotice("");
   ClearScreen();
   MoveCursor(1, 1);
   WriteText("Saving configuration...", true);
-  WriteConfiguration(kConfigurationFile);
+  try {
+    WriteConfiguration(kConfigurationFile);
+  } catch (const Raised& raised) {
+    if (raised.code != kEditsNotKept) throw;
+    ShowNotice("Not saved nor kept anywhere (" + raised.detail + "). Make room, then Save.");
+    return;
+  }
   NormalEnd();
 }
 

@@ -12,10 +12,14 @@ namespace plx {
 inline constexpr const char* kConfigurationFile = "plx.cfg";
 
 void LoadConfiguration();
-[[noreturn]] void SaveConfiguration();
+// Writes plx.cfg and ends the program; a Save that fails with the edits kept in a rescue
+// file ends it too. It returns only when the edits could be kept nowhere, with the reason
+// shown over the form's last row, so that the user can make room and save again.
+void SaveConfiguration();
 // The writing under SaveConfiguration, for the runs that save without the form (--apply):
 // every set with a schedule to `name` through the console's one text file, which puts the
-// new file in place whole or keeps the lines in a rescue file and raises.
+// new file in place whole or keeps the lines in a rescue file and raises (kEditsNotKept
+// when no place took them).
 void WriteConfiguration(const std::string& name);
 
 // The reader under LoadConfiguration, also for the reports on a file (--check, --list):

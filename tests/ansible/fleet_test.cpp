@@ -216,15 +216,21 @@ class Fleet : public ::testing::Test {
   }
 
   void ExpectFailures(const PlaybookRun& run) {
+    // The editor is the test's; the playbook runs as another user where the test is root,
+    // and she may not look at root's descriptors to be sure which process holds the lock.
+    const std::string holder = Root() ? std::string()
+                                      : " (process " + std::to_string(editor_) + " of user " +
+                                            getpwuid(geteuid())->pw_name + ")";
     EXPECT_EQ(Message(run, "locked"),
               "plx_cfg: unrecoverable error 75 (path/file access error): " + Cfg("locked") +
-                  " is open in another editor (process " + std::to_string(editor_) + " of user " +
-                  getpwuid(geteuid())->pw_name + "); it was not touched");
+                  " is open in another editor" + holder + "; it was not touched");
+    // The rescue file in a directory of the user's own under the sticky TMPDIR.
+    const uid_t user = Root() ? static_cast<uid_t>(kFleetUser) : geteuid();
     const std::string readOnly =
         "plx_cfg: unrecoverable error 70 (permission denied): " + Cfg("readonly") +
         ": may not be written: Permission denied; your edits were kept "
         "in " +
-        base_.File("tmp/plx.cfg.rescue-");
+        base_.File("tmp/plx_cfg-" + std::to_string(user) + "/plx.cfg.rescue-");
     const std::string said = Message(run, "readonly");
     EXPECT_EQ(said.substr(0, readOnly.size()), readOnly) << said;
     const std::string rescue = said.substr(said.find(base_.File("tmp/")));

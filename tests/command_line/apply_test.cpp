@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -583,6 +584,33 @@ int StatusOf(pid_t pid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A program writing the changes into a pipe finds them read even when plx.cfg cannot be
+// loaded, and not the pipe closed under it ("Broken pipe" for the Ansible module).
+TEST(Apply, TheInputIsReadWholeEvenWhenTheFileCannotBeLoaded) {
+  TempDir dir;
+  WriteFileBytes(dir.File("plx.cfg"), Records(1) + CrLf({"D 1,1", "message"}));
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string input = R"([{"set": 1, "path": "C:\\NEW.BAT"}])";
+  ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(ends[1]);
+  const std::string dirOption = "--dir=" + dir.path();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[0], 0);
+    const int none = open("/dev/null", O_WRONLY);
+    dup2(none, 1);
+    dup2(none, 2);
+    execl(PLX_BINARY, PLX_BINARY, dirOption.c_str(), "--apply=-", nullptr);
+    _exit(127);
+  }
+  EXPECT_EQ(StatusOf(pid), 1);
+  int left = -1;
+  EXPECT_EQ(ioctl(ends[0], FIONREAD, &left), 0);
+  EXPECT_EQ(left, 0) << "bytes of the input left unread";
+  close(ends[0]);
 }
 
 bool WaitForText(const std::string& file, const std::string& text) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/edit_lock.h"
 #include "support/files_and_scripts.h"
 
 namespace plx::test {
@@ -193,12 +194,13 @@ TEST(Check, NoOutputFileMayBeTheFileChecked) {
 }
 
 TEST(Check, RunsWhileAnEditorHoldsTheFile) {
-  // An editor holds its lock on the directory of plx.cfg; the check takes none, so it runs,
-  // while a second editor is refused.
+  // An editor holds its lock on plx.cfg (its lock file, taken here as an editor takes it);
+  // the check takes none, so it runs, while a second editor is refused.
   TempDir dir;
   WriteFileBytes(dir.File("plx.cfg"), Records(2));
-  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
+  const std::string lock = LockFileFor(dir.File("plx.cfg"));
+  const int held = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0200);
+  ASSERT_GE(held, 0) << lock;
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   const RunResult check = RunCommand(dir.path(), PLX_BINARY, {"--check", "--dir=."});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -207,6 +209,7 @@ TEST(Check, RunsWhileAnEditorHoldsTheFile) {
   const RunResult editor = RunCommand(
       dir.path(), PLX_BINARY, {"--display=headless", "--script=/dev/null", "--dir=.", "/M"});
   EXPECT_EQ(editor.status, 1) << "the lock must be one the editor respects: " << editor.err;
+  unlink(lock.c_str());
   close(held);
 }
 

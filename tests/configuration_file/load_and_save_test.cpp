@@ -143,12 +143,16 @@ TEST(ConfigurationFile, FailedSaveLeavesTheOldFileByteForByte) {
   const std::string config = FullLines();
   TempDir dir;
   const RunResult run = SaveAtOnce(dir, config, "trap '' XFSZ; ulimit -f 16;");
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(Has(run.err, "plx_cfg: unrecoverable error 61 (disk full)")) << run.err;
-  // Save runs inside the command handler: its failure is not handed to the handler again,
-  // so no unrecoverable-error message appears, only the report after the screen is restored.
+  // The limit stops every rescue file as well: the editor goes back to the form with the
+  // reason over its last row (so that the user can make room and save again), and the
+  // script, used up, ends the run there.
+  EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_FALSE(Has(run.trace, "Unrecoverable error")) << run.trace;
   EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.trace;
+  const std::string notice = "Not saved nor kept anywhere (disk full). Make room, then Save.";
+  EXPECT_TRUE(Has(run.trace, "notice \"" + notice + "\"\n")) << run.trace;
+  EXPECT_EQ(ScreenRow(run.screen, 25), notice + std::string(80 - notice.size(), ' '));
+  EXPECT_TRUE(Has(ScreenRow(run.screen, 2), "Parameter Set:")) << run.screen;
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), config);
   EXPECT_TRUE(Leftovers(dir).empty()) << Leftovers(dir).front();
 }

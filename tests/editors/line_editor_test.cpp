@@ -115,7 +115,7 @@ TEST_P(LineEditor, HandsBackTextAndLeavesRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineEditor, ::testing::ValuesIn(LineCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST(LineEditorSurface, StoredLineIsMarkedAndTheMarkErasedInTheEraseColour) {
   ResetForTest();

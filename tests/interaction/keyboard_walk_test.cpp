@@ -152,8 +152,8 @@ TEST_P(WalkStops, FocusIsWhereTheKeysLead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WalkStops, testing::ValuesIn(kWalkCases),
-                         [](const testing::TestParamInfo<WalkCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<WalkCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 TEST(KeyboardWalk, IntervalPathStoresEveryFieldAndTheLinesFilledWithBlanks) {

@@ -119,7 +119,7 @@ TEST_P(DamagedModule, IsRefusedInOneLineWithStatusTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, DamagedModule, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // PLX_CFG_MODULE_DIR names a directory holding a module that leaves a mark when it is
 // loaded. Root (as after `su` without `-`, which keeps the variable of the user who became
@@ -196,7 +196,7 @@ TEST_P(ModuleDirectory, RootTakesModulesOnlyFromWhatIsRootsAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleDirectory, ::testing::ValuesIn(kSources),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx

@@ -1,16 +1,21 @@
 // The one text file: line ends, bytes kept, the failure codes, and a write that never
 // damages the file it replaces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files/edit_lock.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/text_file.h"
 #include "screen/console_files.h"
 #include "support/run_binary.h"
@@ -24,7 +29,17 @@ using test::WriteFileBytes;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { AbandonTextFile(); }
+  // Rescue files that cannot go beside the file go to private directories of this test's.
+  void SetUp() override {
+    std::filesystem::create_directory(places.File("state"));
+    setenv("XDG_STATE_HOME", places.File("state").c_str(), 1);
+    setenv("TMPDIR", places.path().c_str(), 1);
+  }
+  void TearDown() override {
+    AbandonTextFile();
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("TMPDIR");
+  }
 
   // The code a call raised, or -1 when it returned.
   template <typename Call>
@@ -53,6 +68,7 @@ class TextFileTest : public ::testing::Test {
     return names;
   }
 
+  TempDir places;
   TempDir dir;
   const std::string cfg = dir.File("plx.cfg");
 };
@@ -92,7 +108,7 @@ TEST_P(ReadLines, GivesEachLineWithoutItsEndAndThenRaisesInputPastEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFile, ReadLines, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(TextFileTest, OpeningFailsWithTheCodeForWhatStandsThere) {
   EXPECT_EQ(CodeOf([&] { OpenForReading(cfg); }), kFileNotFound);
@@ -159,7 +175,8 @@ TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(writeCode, kDiskFull);
+  // The limit stops the rescue file too: nothing is kept anywhere, and the code says so.
+  EXPECT_EQ(writeCode, kEditsNotKept);
   EXPECT_EQ(ReadFileBytes(cfg), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"plx.cfg"});
   // The layer is free again: the next write goes through.
@@ -237,6 +254,103 @@ TEST_F(TextFileTest, ADanglingLinkGetsItsTargetCreated) {
   CloseFile();
   EXPECT_TRUE(std::filesystem::is_symlink(cfg));
   EXPECT_EQ(ReadFileBytes(dir.File("elsewhere.cfg")), "new\r\n");
+}
+
+}  // namespace
+}  // namespace plx
+
+namespace plx {
+namespace {
+
+// The hash of the change check: the same for a file read in any pieces, and XXH64's own
+// value where its construction fixes one (nothing at all, seed 0).
+TEST(ContentHash, DoesNotDependOnThePiecesAndTellsAChangedByte) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
+  const std::uint64_t whole = HashOf(bytes.data(), bytes.size());
+  for (std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 999u}) {
+    ContentHash hash;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      hash.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+    }
+    EXPECT_EQ(hash.Value(), whole) << "pieces of " << piece;
+    EXPECT_EQ(hash.Length(), bytes.size());
+  }
+  std::string changed = bytes;
+  changed[500] ^= 1;
+  EXPECT_NE(HashOf(changed.data(), changed.size()), whole);
+  EXPECT_EQ(HashOf("", 0), 0xEF46DB3751D8E999ull);
+}
+
+using ReadAgain = TextFileTest;
+
+// A name is opened once: what a second look at the same file reads comes through the
+// descriptor it was read through, even when another file has been put at the name since.
+TEST_F(ReadAgain, ReadsTheFileItReadNotWhatStandsAtTheNameNow) {
+  WriteFileBytes(cfg, "a\r\nb\nc");
+  OpenForReading(cfg);
+  std::vector<LineEnd> ends;
+  std::string piece;
+  while (!AtEndOfFile()) {
+    while (!ReadLinePiece(piece)) {
+    }
+    ends.push_back(LastLineEnd());
+  }
+  CloseFile();
+  EXPECT_EQ(ends, (std::vector<LineEnd>{LineEnd::kCrLf, LineEnd::kLfAlone, LineEnd::kNone}));
+  WriteFileBytes(cfg + ".other", "other\r\n");
+  std::filesystem::rename(cfg + ".other", cfg);
+  EXPECT_EQ(ReadAll(cfg), (std::vector<std::string>{"a", "b", "c"}));
+  CloseFile();
+}
+
+using EditedFile = TextFileTest;
+
+// By device and inode: plx.cfg by any name, its lock file, journals and rescue files, for a
+// path and for an open descriptor; a name beside it that the editor might use; nothing else.
+TEST_F(EditedFile, ItsCompanionsAreKnownByAnyOfTheirNames) {
+  WriteFileBytes(cfg, "a\r\n");
+  TempDir elsewhere;
+  const auto belongs = [&](const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    const bool byDescriptor = fd >= 0 && BelongsToEditedFile(fd, dir.path(), "plx.cfg");
+    if (fd >= 0) close(fd);
+    const bool byPath = BelongsToEditedFile(path, dir.path(), "plx.cfg");
+    EXPECT_TRUE(fd < 0 || byDescriptor == byPath) << path;
+    return byPath;
+  };
+  ASSERT_EQ(link(cfg.c_str(), elsewhere.File("same.cfg").c_str()), 0);
+  EXPECT_TRUE(belongs(elsewhere.File("same.cfg")));
+  EXPECT_TRUE(BelongsToEditedFile(dir.File("plx.cfg.rescue-AbCdEf"), dir.path(), "plx.cfg"));
+
+  const std::string state = places.File("state/plx_cfg");
+  std::filesystem::create_directories(state);
+  chmod(state.c_str(), 0700);
+  const std::string rescue = state + "/plx.cfg.rescue-XyZ123";
+  WriteFileBytes(rescue, "kept\r\n");
+  ASSERT_EQ(link(rescue.c_str(), elsewhere.File("rescue-link").c_str()), 0);
+  EXPECT_TRUE(belongs(elsewhere.File("rescue-link")));
+
+  struct stat info {};
+  ASSERT_EQ(stat(cfg.c_str(), &info), 0);
+  char journal[64];
+  std::snprintf(journal, sizeof journal, "/%" PRIx64 "-%" PRIu64 ".journal",
+                static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
+  WriteFileBytes(state + journal, "old\r\n");
+  ASSERT_EQ(link((state + journal).c_str(), elsewhere.File("journal-link").c_str()), 0);
+  EXPECT_TRUE(belongs(elsewhere.File("journal-link")));
+
+  const std::string lock = LockFileFor(cfg);
+  const int held = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+  ASSERT_GE(held, 0) << lock;
+  EXPECT_TRUE(BelongsToEditedFile(held, dir.path(), "plx.cfg"));
+  EXPECT_TRUE(BelongsToEditedFile(lock, dir.path(), "plx.cfg"));
+  unlink(lock.c_str());
+  close(held);
+
+  WriteFileBytes(elsewhere.File("plx.cfg.rescue-AbCdEf"), "mine\r\n");
+  EXPECT_FALSE(belongs(elsewhere.File("plx.cfg.rescue-AbCdEf")));
+  EXPECT_FALSE(BelongsToEditedFile(elsewhere.File("trace"), dir.path(), "plx.cfg"));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1},
                       WriteCase{"BottomRowNeverScrolls", 25, 80, "x", false, 25, 1},
                       WriteCase{"EndingTheBottomLineStaysOnIt", 25, 3, "x", true, 25, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WriteText, NothingScrollsWhenWritingPastTheBottom) {
   ResetForTest();
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillBoxOverText,
                                            FillCase{"MissingTopLine", 32, 15, 55, 27, "XYZ"},
                                            FillCase{"OneMiddleCell", 40, 14, 47, 27, "X Z"},
                                            FillCase{"Elsewhere", 0, 100, 639, 200, "XYZ"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawLine, NeverChangesTheCells) {
   ResetForTest();

@@ -71,17 +71,17 @@ class ChangedOnDisk : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   const Change& c = GetParam();
-  Place program(0755);
+  TempDir program(0755);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   if (c.fileAtStart) PutFile(cfg, kConfig);
-  Place harness(0777);
+  TempDir harness(01777);
   // The editor stops at its snapshot, the form up, until the test has made the change.
   ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
   // Without a file: the day-of-week schedule switched on in the empty set, then Save.
   const std::string edit = c.fileAtStart ? "key c" : "key SPACE";
-  EditorSetUp setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
-  const pid_t pid = StartEditor(setUp);
+  RunOptions setUp = Editor(program, harness, Script({"snapshot held", edit, "key s"}));
+  ProgramRun editor(setUp);
   // Only once the editor has read plx.cfg (or found none) may the other program change it.
   const std::string loaded = c.fileAtStart ? "file close plx.cfg\n"
                                            : "\"Configuration file not found, creating new one.\"";
@@ -95,14 +95,14 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
   while (read(held, drain, sizeof drain) > 0) {
   }
   close(held);
-  const EditorRun run = WaitFor(pid, setUp);
+  const RunResult run = editor.Wait();
 
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Has(
       run.err, "plx_cfg: unrecoverable error 75 (path/file access error): " + std::string(c.said) +
                    "; your edits were kept in " + program.path() + "/plx.cfg.rescue-"))
       << run.err;
-  EXPECT_EQ(LineCountOf(run.err), 1) << run.err;
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
   if (c.left) {
     EXPECT_EQ(ReadFileBytes(cfg), *c.left);
   } else {
@@ -116,7 +116,45 @@ TEST_P(ChangedOnDisk, SaveKeepsWhatIsThereAndTheEditsInARescueFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, ChangedOnDisk, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// Another program puts its file at the name the moment after Save's rename: Save sees that
+// the name no longer leads to its file and says so, with the edits in a rescue file.
+TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
+  // The rename's return is held back for a moment, while the other program acts.
+  setUp.wrapper = {"env",
+                   "ASAN_OPTIONS=detect_leaks=0",
+                   "strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   "/dev/null",
+                   "-e",
+                   "trace=renameat,renameat2,rename",
+                   "-e",
+                   "inject=renameat,renameat2,rename:delay_exit=500000"};
+  ProgramRun editor(setUp);
+  for (int i = 0; i < 4000 && ReadFileBytes(cfg) != kWithoutFirst; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(ReadFileBytes(cfg), kWithoutFirst) << "the rename never came";
+  WriteFileBytes(cfg + ".theirs", kTheirs);
+  fs::rename(cfg + ".theirs", cfg);
+  const RunResult run = editor.Wait();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err,
+                  "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg was "
+                  "replaced by another program as soon as Save had put it in place; your "
+                  "edits were kept in "))
+      << run.err;
+  EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)), kWithoutFirst);
+  EXPECT_EQ(ReadFileBytes(cfg), kTheirs);
+}
 
 }  // namespace
 }  // namespace plx::test

@@ -35,7 +35,7 @@ bool Within(double seconds, Condition condition) {
 
 TEST(ClosingPause, ASignalInItEndsTheTerminalRunAsSaved) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-  Place program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig);

@@ -56,19 +56,19 @@ class HostileBytes : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileBytes, ReachStandardErrorEscaped) {
   const Hostile& c = GetParam();
-  Place program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   PutFile(program.File("plx.cfg"), c.config);
-  const EditorRun run = RunEditor(Editor(program, harness, c.script));
+  const RunResult run = RunPlxCfg(Editor(program, harness, c.script));
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_TRUE(Harmless(run.err));
-  EXPECT_EQ(LineCountOf(run.err), 1) << run.err;
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
   EXPECT_TRUE(Has(run.err, c.shown)) << run.err;
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg")), c.config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, HostileBytes, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A line of a gigabyte (a sparse file: no disk is used) is read through without being held.
 struct LongLine {
@@ -97,7 +97,7 @@ class GigabyteLine : public ::testing::TestWithParam<LongLine> {};
 
 TEST_P(GigabyteLine, EndsAsAShortOneWouldInLittleMemory) {
   const LongLine& c = GetParam();
-  Place program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   WriteFileBytes(cfg, c.before);
@@ -106,7 +106,7 @@ TEST_P(GigabyteLine, EndsAsAShortOneWouldInLittleMemory) {
   ASSERT_EQ(write(fd, c.after.data(), c.after.size()), static_cast<ssize_t>(c.after.size()));
   close(fd);
 
-  const EditorRun run = RunEditor(Editor(program, harness, Script({"key s"})));
+  const RunResult run = RunPlxCfg(Editor(program, harness, Script({"key s"})));
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_LT(run.peakKilobytes, 32 * 1024) << "peak memory";
   if (c.status == 0) {
@@ -125,7 +125,7 @@ TEST_P(GigabyteLine, EndsAsAShortOneWouldInLittleMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, GigabyteLine, ::testing::ValuesIn(kLongLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A signal once the new plx.cfg is in place ends the run as saved; before, as not saved.
 struct Interruption {
@@ -151,7 +151,7 @@ class Interrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(Interrupted, ExitStatusTellsWhetherPlxCfgWasSaved) {
   const Interruption& c = GetParam();
-  Place program(0755), harness(0777);
+  TempDir program(0755), harness(01777);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig);
@@ -159,8 +159,8 @@ TEST_P(Interrupted, ExitStatusTellsWhetherPlxCfgWasSaved) {
   // screen file it writes on its way out, after Save's closing pause.
   const std::string stop = c.afterSave ? "screen" : "held.txt";
   ASSERT_EQ(mkfifo(harness.File(stop).c_str(), 0666), 0);
-  EditorSetUp setUp = Editor(program, harness, Script({"snapshot held", "key c", "key s"}));
-  const pid_t pid = StartEditor(setUp);
+  RunOptions setUp = Editor(program, harness, Script({"snapshot held", "key c", "key s"}));
+  ProgramRun editor(setUp);
   // Loaded (the form is up), and when the run is to go on to Save, saved.
   const auto reached = [&] {
     const std::string trace = ReadFileBytes(harness.File("trace"));
@@ -171,14 +171,14 @@ TEST_P(Interrupted, ExitStatusTellsWhetherPlxCfgWasSaved) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(reached()) << ReadFileBytes(harness.File("trace"));
-  kill(pid, c.signal);
-  const EditorRun run = WaitFor(pid, setUp);
+  editor.Signal(c.signal);
+  const RunResult run = editor.Wait();
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_EQ(ReadFileBytes(cfg), c.afterSave ? kWithoutFirst : kConfig);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, Interrupted, ::testing::ValuesIn(kInterruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The files the run leaves at its end must never be plx.cfg or one of its own files.
 struct Output {
@@ -202,7 +202,7 @@ class OutputOnTheEditedFile : public ::testing::TestWithParam<Output> {};
 
 TEST_P(OutputOnTheEditedFile, IsAUsageErrorThatTouchesNothing) {
   const Output& c = GetParam();
-  Place program(0755), harness(0777), elsewhere(0755);
+  TempDir program(0755), harness(01777), elsewhere(0755);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig);
@@ -211,9 +211,9 @@ TEST_P(OutputOnTheEditedFile, IsAUsageErrorThatTouchesNothing) {
     path = elsewhere.File("same.cfg");
     ASSERT_EQ(link(cfg.c_str(), path.c_str()), 0);
   }
-  EditorSetUp setUp = Editor(program, harness, kClearFirst);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
   setUp.arguments.push_back(c.option + path);
-  const EditorRun run = RunEditor(setUp);
+  const RunResult run = RunPlxCfg(setUp);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, std::string("plx_cfg: ") +
                          std::string(c.option).substr(0, std::string(c.option).size() - 1) +
@@ -224,7 +224,7 @@ TEST_P(OutputOnTheEditedFile, IsAUsageErrorThatTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, OutputOnTheEditedFile, ::testing::ValuesIn(kOutputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -1,11 +1,15 @@
 // One editor per file: a second editor is refused at once while the first runs, and two
-// started at the same moment leave plx.cfg whole and as one of them saved it.
+// started at the same moment, through one name or two (hard links, a mount), leave plx.cfg
+// whole and as one of them saved it.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,23 +24,24 @@ class SecondEditor : public ::testing::TestWithParam<User> {};
 TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
   const User user = GetParam();
   if (user.uid != geteuid()) NEED_OTHER_USERS();
-  Place program(0755, user);
+  TempDir program(0755, user);
   InstallProgram(program.path());
   PutFile(program.File("plx.cfg"), kConfig, 0644, user);
-  Place firstHarness(0777), secondHarness(0777);
+  TempDir firstHarness(01777), secondHarness(01777);
   // The first editor stops at its snapshot until the test reads it: the form is up and
   // the lock is held meanwhile.
   ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
   chmod(firstHarness.File("held.txt").c_str(), 0666);
-  EditorSetUp first =
+  RunOptions first =
       Editor(program, firstHarness, Script({"snapshot held", "key c", "key s"}), user);
-  const pid_t firstPid = StartEditor(first);
+  ProgramRun firstRun(first);
+  const pid_t firstPid = firstRun.pid();
   for (int i = 0; i < 2000 && !HoldsALock(firstPid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(HoldsALock(firstPid)) << "the first editor never took its lock";
 
-  const EditorRun second = RunEditor(Editor(program, secondHarness, kClearSecond, user));
+  const RunResult second = RunPlxCfg(Editor(program, secondHarness, kClearSecond, user));
   EXPECT_EQ(second.status, 1) << second.err;
   const std::string who = user.uid == 0 ? "root" : "nobody";
   EXPECT_EQ(second.err,
@@ -52,7 +57,7 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
   while (read(held, drain, sizeof drain) > 0) {
   }
   close(held);
-  const EditorRun run = WaitFor(firstPid, first);
+  const RunResult run = firstRun.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg")), kWithoutFirst);
   EXPECT_EQ(Stat(program.File("plx.cfg")).st_uid, user.uid);
@@ -60,55 +65,154 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SecondEditor, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
+                         [](const auto& tested) {
+                           return std::string(tested.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
                          });
 
-// Two editors released at the same moment, pair after pair, many pairs at a time.
-class EditorsAtTheSameMoment : public ::testing::TestWithParam<User> {};
+// Where there is no plx.cfg yet, its name in its directory is locked: a second editor is
+// refused as well, and the first creates the file.
+TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
+  TempDir program(0755), firstHarness(01777), secondHarness(01777);
+  InstallProgram(program.path());
+  ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
+  ProgramRun first(Editor(program, firstHarness, Script({"snapshot held", "key SPACE", "key s"})));
+  for (int i = 0; i < 2000 && !HoldsALock(first.pid()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(HoldsALock(first.pid())) << "the first editor never took its lock";
+  const RunResult second =
+      RunPlxCfg(Editor(program, secondHarness, Script({"key SPACE", "key s"})));
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_TRUE(Has(second.err, program.File("plx.cfg") + " is open in another editor (process " +
+                                  std::to_string(first.pid())))
+      << second.err;
+  ReadFileBytes(firstHarness.File("held.txt"));
+  const RunResult run = first.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string nothing(80, '\0');
+  EXPECT_EQ(ReadFileBytes(program.File("plx.cfg")),
+            CrLf({"D ,0", nothing, nothing, nothing, nothing}));
+  EXPECT_EQ(Names(program.path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
+}
+
+// Two editors on one plx.cfg, through the same name or two: the directories they run in,
+// whose the files are, and who edits (A clears set 1, B set 2).
+struct Slot {
+  TempDir a, b;  // the program's directories; plx.cfg lies in a
+  TempDir harnessA{01777}, harnessB{01777};
+  Slot(mode_t mode, User owner) : a(mode, owner), b(0755, owner) {}
+};
+
+struct Sharing {
+  const char* name;
+  User userA, userB;
+  bool needsMounts;
+  // Whether every editor that fails was stopped at its start, before any edit: the editors
+  // meet one lock. Where a name may show a file that is no longer plx.cfg (a mount of it
+  // after a rename at its source), a Save can fail too, with the edits in a rescue file.
+  bool refusedAtStartOnly;
+  mode_t modeOfA;
+  User ownerOfA, ownerOfFile;
+  void (*layOut)(Slot& slot, User owner);  // each round: plx.cfg and its other name
+  bool bInA;                               // B runs the program in a too
+};
+
+void PrintTo(const Sharing& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void OneName(Slot& slot, User owner) {
+  PutFile(slot.a.File("plx.cfg"), kConfig, 0644, owner);
+}
+
+void HardLinks(Slot& slot, User owner) {
+  OneName(slot, owner);
+  unlink(slot.b.File("plx.cfg").c_str());
+  ASSERT_EQ(link(slot.a.File("plx.cfg").c_str(), slot.b.File("plx.cfg").c_str()), 0);
+}
+
+// As a container is given its configuration: the file mounted onto a name elsewhere.
+void BindMount(Slot& slot, User owner) {
+  umount2(slot.b.File("plx.cfg").c_str(), MNT_DETACH);
+  OneName(slot, owner);
+  WriteFileBytes(slot.b.File("plx.cfg"), "");
+  ASSERT_EQ(mount(slot.a.File("plx.cfg").c_str(), slot.b.File("plx.cfg").c_str(), nullptr, MS_BIND,
+                  nullptr),
+            0)
+      << std::strerror(errno);
+}
+
+const Sharing kSharing[] = {
+    {"OneNameAsRoot", kRoot, kRoot, false, true, 0755, kRoot, kRoot, OneName, true},
+    {"OneNameAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody, OneName, true},
+    {"HardLinksInTwoDirectories", kRoot, kRoot, false, true, 0755, kRoot, kRoot, HardLinks, false},
+    {"HardLinksInTwoDirectoriesAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody,
+     HardLinks, false},
+    {"BindMountAndItsSource", kRoot, kRoot, true, false, 0755, kRoot, kRoot, BindMount, false},
+    // B may write plx.cfg but not read its directory; A is root.
+    {"OneUnableToReadTheDirectory", kRoot, kNobody, false, true, 0711, kRoot, kNobody, OneName,
+     true},
+};
+
+// What the file may hold after both: one edit, or both one after the other.
+bool Whole(const std::string& bytes) {
+  return bytes == kWithoutFirst || bytes == kWithoutSecond || bytes == kThird || bytes == kSecond;
+}
+
+// Pairs of editors released at the same moment, many pairs at a time.
+class EditorsAtTheSameMoment : public ::testing::TestWithParam<Sharing> {};
 
 TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
-  const User user = GetParam();
-  if (user.uid != geteuid()) NEED_OTHER_USERS();
+  const Sharing& c = GetParam();
+  if (c.userA.uid != geteuid() || c.userB.uid != geteuid() || c.ownerOfA.uid != geteuid()) {
+    NEED_OTHER_USERS();
+  }
+  if (c.needsMounts) {
+    const std::string why = OwnMountNamespace();
+    if (!why.empty()) GTEST_SKIP() << "no mount namespace of our own here (" << why << ")";
+  }
   constexpr int kPairs = 200;
   constexpr int kAtATime = 20;
-  struct Slot {
-    std::unique_ptr<Place> program, harnessA, harnessB;
-  };
-  std::vector<Slot> slots(kAtATime);
-  for (Slot& slot : slots) {
-    slot.program = std::make_unique<Place>(0755, user);
-    slot.harnessA = std::make_unique<Place>(0777);
-    slot.harnessB = std::make_unique<Place>(0777);
-    InstallProgram(slot.program->path());
+  std::vector<std::unique_ptr<Slot>> slots;
+  for (int i = 0; i < kAtATime; ++i) {
+    slots.push_back(std::make_unique<Slot>(c.modeOfA, c.ownerOfA));
+    InstallProgram(slots.back()->a.path());
+    InstallProgram(slots.back()->b.path());
   }
   for (int round = 0; round < kPairs / kAtATime; ++round) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
-    std::vector<std::pair<EditorSetUp, pid_t>> started;
-    for (Slot& slot : slots) {
-      PutFile(slot.program->File("plx.cfg"), kConfig, 0644, user);
-      for (auto [harness, script] : {std::pair{slot.harnessA.get(), kClearFirst},
-                                     std::pair{slot.harnessB.get(), kClearSecond}}) {
-        EditorSetUp setUp = Editor(*slot.program, *harness, script, user);
+    std::vector<std::unique_ptr<ProgramRun>> started;
+    for (const auto& slot : slots) {
+      c.layOut(*slot, c.ownerOfFile);
+      if (HasFatalFailure()) return;
+      const TempDir& directoryOfB = c.bInA ? slot->a : slot->b;
+      for (RunOptions setUp : {Editor(slot->a, slot->harnessA, kClearFirst, c.userA),
+                               Editor(directoryOfB, slot->harnessB, kClearSecond, c.userB)}) {
         setUp.release = gate[0];
         setUp.releaseWriteEnd = gate[1];
-        started.emplace_back(setUp, StartEditor(setUp));
+        started.push_back(std::make_unique<ProgramRun>(setUp));
       }
     }
     close(gate[0]);
     close(gate[1]);  // every editor of the round starts now
     for (std::size_t i = 0; i < started.size(); i += 2) {
-      const EditorRun a = WaitFor(started[i].second, started[i].first);
-      const EditorRun b = WaitFor(started[i + 1].second, started[i + 1].first);
-      const std::string& directory = started[i].first.programDirectory;
-      const std::string file = ReadFileBytes(directory + "/plx.cfg");
+      const RunResult a = started[i]->Wait();
+      const RunResult b = started[i + 1]->Wait();
+      const Slot& slot = *slots[i / 2];
+      const std::string file = ReadFileBytes(slot.a.File("plx.cfg"));
       const std::string pair = "round " + std::to_string(round) + " pair " + std::to_string(i / 2) +
                                ": " + a.err + b.err;
-      for (const EditorRun* run : {&a, &b}) {
+      for (const RunResult* run : {&a, &b}) {
         if (run->status == 1) {
-          EXPECT_TRUE(Has(run->err, "is open in another editor")) << pair;
-          EXPECT_EQ(LineCountOf(run->err), 1) << pair;
+          EXPECT_EQ(LineCount(run->err), 1) << pair;
+          const std::string rescue = RescueNamedIn(run->err);
+          if (c.refusedAtStartOnly || rescue.empty()) {
+            EXPECT_TRUE(Has(run->err, "is open in another editor")) << pair;
+          } else {
+            EXPECT_TRUE(Whole(ReadFileBytes(rescue))) << pair;
+            unlink(rescue.c_str());
+          }
         } else {
           EXPECT_EQ(run->status, 0) << pair;
         }
@@ -123,16 +227,18 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
       } else {
         ADD_FAILURE() << "neither editor saved: " << pair;
       }
-      EXPECT_EQ(Names(directory), (std::vector<std::string>{"plx.cfg", "plx_cfg"})) << pair;
+      for (const TempDir* directory : {&slot.a, &slot.b}) {
+        if (c.bInA && directory == &slot.b) continue;
+        EXPECT_EQ(Names(directory->path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}))
+            << pair;
+      }
       if (HasFailure()) return;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, EditorsAtTheSameMoment, ::testing::Values(kRoot, kNobody),
-                         [](const auto& info) {
-                           return std::string(info.param.uid == 0 ? "AsRoot" : "AsAPlainUser");
-                         });
+INSTANTIATE_TEST_SUITE_P(Saving, EditorsAtTheSameMoment, ::testing::ValuesIn(kSharing),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

@@ -37,7 +37,7 @@ TEST_P(Escaping, ShowsControlAndHighBytesAsHex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, Escaping, ::testing::ValuesIn(kEscapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx

@@ -80,24 +80,24 @@ class PlantedAtTemporaryNames : public ::testing::TestWithParam<SharedDirectory>
 
 TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
   NEED_OTHER_USERS();
-  Place program(GetParam().mode);
+  TempDir program(GetParam().mode);
   if (GetParam().mode == 0775) chown(program.path().c_str(), 0, kOther.gid);
   InstallProgram(program.path());
   const std::string cfg = program.File("plx.cfg");
   PutFile(cfg, kConfig, 0644);
   // What she put there beforehand, at the name a temporary file once had.
   PutFile(program.File("plx.cfg.tmp"), kHers, 0666, kOther);
-  Place victims(0755);
+  TempDir victims(0755);
   PutFile(victims.File("root-only"), "root's own\r\n", 0600);
   fs::create_symlink(victims.File("root-only"), program.File("plx.cfg.new-000000"));
   lchown(program.File("plx.cfg.new-000000").c_str(), kOther.uid, kOther.gid);
   const ino_t before = Stat(cfg).st_ino;
 
   Swapper swapper(program.path());
-  Place harness(0777);
+  TempDir harness(01777);
   for (int round = 0; round < 20; ++round) {
     WriteFileBytes(cfg, kConfig);
-    const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+    const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst) << "round " << round;
     const struct stat info = Stat(cfg);
@@ -107,10 +107,9 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
   }
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg.tmp")), kHers);
   EXPECT_EQ(ReadFileBytes(victims.File("root-only")), "root's own\r\n");
-  if (GetParam().mode != 01777) {
-    // Where she may rename what root puts there, root puts nothing there: in place.
-    EXPECT_EQ(Stat(cfg).st_ino, before);
-  }
+  // Renamed even where she may rename what root puts there: nothing of root's stands at a
+  // name of hers to swap, and she could replace plx.cfg itself anyway.
+  EXPECT_NE(Stat(cfg).st_ino, before);
   for (const std::string& name : Names(program.path())) {
     if (name == "plx.cfg" || name == "plx_cfg") continue;
     EXPECT_EQ(Stat(program.File(name)).st_uid, kOther.uid) << name << " is root's";
@@ -118,7 +117,7 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedAtTemporaryNames, ::testing::ValuesIn(kShared),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct PlantedLink {
   const char* name;
@@ -146,16 +145,16 @@ class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
 TEST_P(PlantedLinks, AreFollowedOnlyWhereNobodyElseCouldHavePlantedThem) {
   const PlantedLink& c = GetParam();
   if (c.linkOwner.uid != 0) NEED_OTHER_USERS();
-  Place program(c.directoryMode);
+  TempDir program(c.directoryMode);
   InstallProgram(program.path());
-  Place real(0755);
+  TempDir real(0755);
   const std::string target = real.File("scheduler.cfg");
   PutFile(target, kConfig, 0644);
   const std::string cfg = program.File("plx.cfg");
   fs::create_symlink(target, cfg);
   if (geteuid() == 0) lchown(cfg.c_str(), c.linkOwner.uid, c.linkOwner.gid);
-  Place harness(0777);
-  const EditorRun run = RunEditor(Editor(program, harness, kClearFirst));
+  TempDir harness(01777);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
   EXPECT_TRUE(fs::is_symlink(cfg));
   if (c.followed) {
     EXPECT_EQ(run.status, 0) << run.err;
@@ -171,8 +170,80 @@ TEST_P(PlantedLinks, AreFollowedOnlyWhereNobodyElseCouldHavePlantedThem) {
   EXPECT_EQ(ReadFileBytes(target), kConfig);
 }
 
+// The reports on the file keep to the editor's rules for links: what the editor refuses,
+// they refuse, with the same line.
+TEST_P(PlantedLinks, AreFollowedByListAndCheckOnlyWhereTheEditorFollowsThem) {
+  const PlantedLink& c = GetParam();
+  if (c.linkOwner.uid != 0) NEED_OTHER_USERS();
+  TempDir program(c.directoryMode);
+  InstallProgram(program.path());
+  TempDir real(0755);
+  const std::string target = real.File("scheduler.cfg");
+  PutFile(target, kConfig, 0644);
+  const std::string cfg = program.File("plx.cfg");
+  fs::create_symlink(target, cfg);
+  if (geteuid() == 0) lchown(cfg.c_str(), c.linkOwner.uid, c.linkOwner.gid);
+  for (const char* report : {"--list", "--check"}) {
+    const RunResult run = RunCommand(program.path(), program.File("plx_cfg"), {report});
+    if (c.followed) {
+      EXPECT_EQ(run.status, 0) << report << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << report;
+    EXPECT_EQ(run.out, "") << report;
+    EXPECT_EQ(run.err, "plx_cfg: unrecoverable error 70 (permission denied): " + cfg +
+                           ": the symbolic link " + cfg + " is not followed: " + c.because +
+                           ", who could have planted it\n")
+        << report;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// Another user swaps plx.cfg, in a sticky directory, between a file of hers and a link of
+// hers to a file only root may read, as fast as she can. Root's reports and editor read
+// what stands at the name once, and never through her link.
+TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
+  NEED_OTHER_USERS();
+  TempDir program(01777), victims(0755);
+  InstallProgram(program.path());
+  const std::string secret = victims.File("root-only");
+  PutFile(secret, Record("D 1,1", "ROOT ONLY", "C:\\ROOT.BAT"), 0600);
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kOther);
+  const pid_t racer = fork();
+  if (racer == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kOther.gid) != 0 || setuid(kOther.uid) != 0) {
+      _exit(1);
+    }
+    const std::string file = program.File("hers"), link = program.File("her-link");
+    for (;;) {
+      WriteFileBytes(file, kConfig);
+      rename(file.c_str(), cfg.c_str());
+      symlink(secret.c_str(), link.c_str());
+      rename(link.c_str(), cfg.c_str());
+    }
+  }
+  TempDir harness(01777);
+  int refused = 0, read = 0;
+  for (int i = 0; i < 150; ++i) {
+    const RunResult list = RunCommand(program.path(), program.File("plx_cfg"), {"--list"});
+    EXPECT_FALSE(Has(list.out, "ROOT ONLY")) << "run " << i;
+    const RunResult editor = RunPlxCfg(Editor(program, harness, ""));
+    EXPECT_FALSE(Has(editor.screen, "ROOT ONLY")) << "run " << i;
+    for (const RunResult* run : {&list, &editor}) {
+      refused += Has(run->err, "is not followed: it belongs to another user");
+      read += run->status == 0 || run->status == 3;
+    }
+    if (HasFailure()) break;
+  }
+  kill(racer, SIGKILL);
+  waitpid(racer, nullptr, 0);
+  // Both sides of the swap were met.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
+}
 
 }  // namespace
 }  // namespace plx::test

@@ -1,5 +1,6 @@
 // What the saving tests share: a three-record plx.cfg, the edits two editors make to it in
-// the keyboard walk, and what Save writes after each.
+// the keyboard walk, what Save writes after each, and an editor run laid out as another
+// user sharing plx.cfg would meet it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 
 #include <string>
 
-#include "saving/saving_support.h"
 #include "support/files_and_scripts.h"
+#include "support/run_binary.h"
 
 namespace plx::test {
 
@@ -30,21 +31,19 @@ inline const std::string kWithoutSecond = kFirst + kThird;
     GTEST_SKIP() << "acting as other users needs root (setuid, chown); run as root"; \
   }
 
-// Whoever runs the tests.
-inline User Me() {
-  return {geteuid(), getegid()};
-}
-
-// An editor in the keyboard walk ("/M") on the program in `program`, harness in `harness`.
-inline EditorSetUp Editor(const Place& program, const Place& harness, const std::string& script,
-                          User user = Me()) {
-  EditorSetUp setUp;
-  setUp.programDirectory = program.path();
-  setUp.harness = harness.path();
-  setUp.script = script;
-  setUp.user = user;
-  setUp.arguments = {"/M"};
-  return setUp;
+// An editor in the keyboard walk ("/M") on the program in `program`, where the test has put
+// plx.cfg itself (with its owner and mode); its own files in `harness`, where it starts.
+inline RunOptions Editor(const TempDir& program, const TempDir& harness, const std::string& script,
+                         User user = Me()) {
+  RunOptions options;
+  options.directory = program.path();
+  options.harness = harness.path();
+  options.workingDirectory = harness.path();
+  options.script = script;
+  options.user = user;
+  options.arguments = {"/M"};
+  options.withConfig = false;
+  return options;
 }
 
 }  // namespace plx::test

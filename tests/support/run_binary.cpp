@@ -1,17 +1,26 @@
 #include "support/run_binary.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace plx::test {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -25,68 +34,181 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-int StatusOf(const int& wait) {
-  if (wait != -1 && WIFEXITED(wait)) return WEXITSTATUS(wait);
-  if (wait != -1 && WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
-  return -1;
-}
-
 // The copies of the program that the tests run away from the build find its display
 // modules there, also in a test program started by hand (ctest names the directory too).
 [[maybe_unused]] const bool kModulesNamed = setenv("PLX_CFG_MODULE_DIR", PLX_BUILD_DIR, 0) == 0;
 
+int StatusOf(int wait) {
+  if (WIFEXITED(wait)) return WEXITSTATUS(wait);
+  if (WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
+  return -1;
+}
+
+// A directory the run's user may write, for the harness's files.
+void MakeHarness(const RunOptions& options) {
+  fs::create_directories(options.harness);
+  // Sticky, so that it may also serve as the run's temporary directory.
+  if (geteuid() == 0 && options.user.uid != geteuid()) chmod(options.harness.c_str(), 01777);
+  for (const char* old : {"/screen", "/trace", "/out", "/err"}) fs::remove(options.harness + old);
+  if (options.stateDirectory.empty()) {
+    const std::string state = options.harness + "/state";
+    fs::create_directories(state);
+    if (geteuid() == 0) chown(state.c_str(), options.user.uid, options.user.gid);
+    chmod(state.c_str(), 0700);
+  }
+}
+
+void Install(const RunOptions& options) {
+  if (!fs::exists(options.directory + "/plx_cfg")) InstallProgram(options.directory);
+  if (options.withConfig) WriteFileBytes(options.directory + "/plx.cfg", options.config);
+}
+
+// An environment variable set (or, empty, unset) while the object lives.
+class Variable {
+ public:
+  Variable(const char* name, const std::string& value) : name_(name) {
+    const char* before = std::getenv(name);
+    had_ = before != nullptr;
+    if (had_) before_ = before;
+    if (value.empty()) {
+      unsetenv(name);
+    } else {
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  ~Variable() {
+    if (had_) {
+      setenv(name_, before_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  Variable(const Variable&) = delete;
+  Variable& operator=(const Variable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string before_;
+};
+
+// The child, from fork to exec: only async-signal-safe calls.
+[[noreturn]] void Exec(const RunOptions& options, const std::string& directory,
+                       std::vector<char*>& argv, const std::string& in, const std::string& out,
+                       const std::string& err) {
+  if (options.release >= 0) {
+    close(options.releaseWriteEnd);
+    char byte;
+    while (read(options.release, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(options.release);
+  }
+  if (options.user.uid != geteuid()) {
+    if (setgroups(0, nullptr) != 0 || setgid(options.user.gid) != 0 ||
+        setuid(options.user.uid) != 0) {
+      _exit(126);
+    }
+  }
+  const int input = open(in.c_str(), O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0 || chdir(directory.c_str()) != 0) _exit(126);
+  // With a shell prefix the shell opens them itself, after its steps (which may mount over
+  // the harness), and its own complaints go to the test's output.
+  if (options.shellPrefix.empty()) {
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+  }
+  alarm(120);  // never outlive a stuck test
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+pid_t Start(const RunOptions& options, std::vector<std::string> words, const std::string& directory,
+            const std::string& out, const std::string& err, const std::string& in = "/dev/null") {
+  if (!options.shellPrefix.empty()) {
+    words.insert(words.begin(), {"sh", "-c",
+                                 options.shellPrefix + " exec \"$0\" \"$@\" >" + Quoted(out) +
+                                     " 2>" + Quoted(err)});
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // The environment the child gets, set here (between fork and exec nothing may allocate)
+  // and put back afterwards.
+  const std::string state =
+      options.stateDirectory.empty() ? options.harness + "/state" : options.stateDirectory;
+  const Variable temporary(
+      "TMPDIR", options.temporaryDirectory.empty() ? options.harness : options.temporaryDirectory);
+  const Variable states("XDG_STATE_HOME", options.harness.empty() ? std::string() : state);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) Exec(options, directory, argv, in, out, err);
+  return pid;
+}
+
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "plx_test_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+ProgramRun::ProgramRun(const RunOptions& options) : options_(options) {
+  if (options_.harness.empty()) options_.harness = options_.directory + "/run";
+  MakeHarness(options_);
+  Install(options_);
+  WriteFileBytes(HarnessFile("script"), options_.script);
+  chmod(HarnessFile("script").c_str(), 0644);
+  std::vector<std::string> words = options_.wrapper;
+  const std::vector<std::string> own = {
+      options_.directory + "/plx_cfg",     "--display=headless",
+      "--script=" + HarnessFile("script"), "--screen=" + HarnessFile("screen"),
+      "--trace=" + HarnessFile("trace"),   "--date=" + options_.date};
+  words.insert(words.end(), own.begin(), own.end());
+  if (!options_.pngFile.empty()) words.push_back("--png=" + options_.pngFile);
+  words.insert(words.end(), options_.arguments.begin(), options_.arguments.end());
+  const std::string start =
+      options_.workingDirectory.empty() ? options_.directory : options_.workingDirectory;
+  pid_ = Start(options_, words, start, HarnessFile("out"), HarnessFile("err"));
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+ProgramRun::~ProgramRun() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+void ProgramRun::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+RunResult ProgramRun::Wait() {
+  RunResult run;
+  int status = 0;
+  rusage usage{};
+  while (pid_ > 0 && wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  run.status = StatusOf(status);
+  run.peakKilobytes = usage.ru_maxrss;
+  // A test may have made one of them a FIFO to stop the run there: those are not read.
+  const auto contents = [&](const char* name) {
+    struct stat info {};
+    const std::string path = HarnessFile(name);
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? ReadFileBytes(path)
+                                                                   : std::string();
+  };
+  run.out = contents("out");
+  run.err = contents("err");
+  run.screen = contents("screen");
+  run.trace = contents("trace");
+  return run;
 }
 
-RunResult RunPlxCfg(const TempDir& dir, const RunOptions& options) {
-  namespace fs = std::filesystem;
-  // The harness's own files live apart, so that the directory holds only what the program
-  // itself leaves there beside plx_cfg and plx.cfg.
-  const std::string run = dir.File("run");
-  fs::create_directories(run);
-  fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
-  if (options.withConfig) WriteFileBytes(dir.File("plx.cfg"), options.config);
-  WriteFileBytes(run + "/script", options.script);
-  for (const char* old : {"/screen", "/trace", "/out", "/err"}) fs::remove(run + old);
+RunResult RunPlxCfg(const TempDir& dir, RunOptions options) {
+  if (options.directory.empty()) options.directory = dir.path();
+  return RunPlxCfg(options);
+}
 
-  std::string command =
-      options.shellPrefix + " cd " + Quoted(dir.path()) +
-      " && exec timeout -k 5 120 ./plx_cfg --display=headless" +
-      " --script=run/script --screen=run/screen --trace=run/trace --date=" + Quoted(options.date);
-  if (!options.pngFile.empty()) command += " --png=" + Quoted(options.pngFile);
-  for (const std::string& argument : options.arguments) command += " " + Quoted(argument);
-  command += " </dev/null >run/out 2>run/err";
-
-  RunResult result;
-  result.status = StatusOf(std::system(("sh -c " + Quoted(command)).c_str()));
-  result.out = ReadFileBytes(run + "/out");
-  result.err = ReadFileBytes(run + "/err");
-  result.screen = ReadFileBytes(run + "/screen");
-  result.trace = ReadFileBytes(run + "/trace");
-  return result;
+RunResult RunPlxCfg(const RunOptions& options) {
+  ProgramRun run(options);
+  return run.Wait();
 }
 
 namespace {
@@ -94,17 +216,20 @@ namespace {
 RunResult RunWithInput(const std::string& directory, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string* input) {
   const TempDir outputs;
-  std::string stdinFrom = "/dev/null";
+  std::string in = "/dev/null";
   if (input != nullptr) {
-    WriteFileBytes(outputs.File("in"), *input);
-    stdinFrom = outputs.File("in");
+    in = outputs.File("in");
+    WriteFileBytes(in, *input);
   }
-  std::string command = "cd " + Quoted(directory) + " && exec timeout -k 5 120 " + Quoted(program);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " <" + Quoted(stdinFrom) + " >" + Quoted(outputs.File("out")) + " 2>" +
-             Quoted(outputs.File("err"));
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const pid_t pid =
+      Start(RunOptions{}, words, directory, outputs.File("out"), outputs.File("err"), in);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   RunResult result;
-  result.status = StatusOf(std::system(("sh -c " + Quoted(command)).c_str()));
+  result.status = StatusOf(status);
   result.out = ReadFileBytes(outputs.File("out"));
   result.err = ReadFileBytes(outputs.File("err"));
   return result;
@@ -120,6 +245,56 @@ RunResult RunCommand(const std::string& directory, const std::string& program,
 RunResult RunCommand(const std::string& directory, const std::string& program,
                      const std::vector<std::string>& arguments, const std::string& input) {
   return RunWithInput(directory, program, arguments, &input);
+}
+
+void InstallProgram(const std::string& directory) {
+  fs::copy_file(PLX_BINARY, directory + "/plx_cfg", fs::copy_options::overwrite_existing);
+  chmod((directory + "/plx_cfg").c_str(), 0755);
+}
+
+bool AppearsWithin(const std::string& path, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string SnapshotWithin(const std::string& path, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const std::string text = ReadFileBytes(path);
+    if (LineCount(text) == 25) return text;
+    if (std::chrono::steady_clock::now() > until) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void ReleaseHeld(const std::string& path) {
+  const int held = open(path.c_str(), O_RDONLY);
+  char drain[4096];
+  while (held >= 0 && read(held, drain, sizeof drain) > 0) {
+  }
+  if (held >= 0) close(held);
+}
+
+bool HoldsALock(pid_t pid) {
+  const std::string locks = ReadFileBytes("/proc/locks");
+  const std::string mark = " FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ";
+  return locks.find(mark) != std::string::npos;
+}
+
+std::string RescueNamedIn(const std::string& err) {
+  const std::string words = "your edits were kept in ";
+  const std::size_t at = err.find(words);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + words.size();
+  return err.substr(start, err.find_first_of(" ;\n", start) - start);
+}
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace plx::test

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         EmulatorCase{"LinuxConsole", {{"TERM", "linux"}}, false, true, EdgeStyle::kLineDrawing},
         EmulatorCase{"Vt100", {{"TERM", "vt100"}}, false, false, EdgeStyle::kThinBlocks},
         EmulatorCase{"Nothing", {}, false, false, EdgeStyle::kThinBlocks}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ColourDepth, FromTheDescriptionAndColorterm) {
   const struct {

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ColourDepths,
                                            Depth{"Sixteen", "xterm-16color", true},
                                            Depth{"TwoHundredFiftySix", "xterm-256color", false},
                                            Depth{"NoColourVt100", "vt100", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace plx::test

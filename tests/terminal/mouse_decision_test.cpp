@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Answering{"AttributesAlone", kXterm, "\x1b[?1;2c", true},
         Answering{"St", {"TERM=st-256color"}, nullptr, true},
         Answering{"ScreenOfGnuScreen", {"TERM=screen", "STY=1.pts-0"}, nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // xterm with its mouse operations disallowed still answers that it has the mode, and then
 // sends no report: keys pressed on in the mouse loop bring up how to restart with /M.

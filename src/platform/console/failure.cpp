@@ -26,6 +26,7 @@ constexpr Meaning kMeanings[] = {
     {kPermissionDenied, "permission denied"},
     {kPathFileAccessError, "path/file access error"},
     {kPathNotFound, "path not found"},
+    {kEditsNotKept, "edits not kept"},
 };
 
 int CodeForErrno(int osError) {

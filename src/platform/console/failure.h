@@ -21,6 +21,9 @@ enum FailureCode : int {
   kPermissionDenied = 70,
   kPathFileAccessError = 75,
   kPathNotFound = 76,
+  // Not of that family: Save failed and no place took the edits either. The editor goes
+  // back to the form with the reason shown, so that the user can make room and save again.
+  kEditsNotKept = 80,
 };
 
 // What a raise carries: the code, and for failures a short detail a person can act on

@@ -23,6 +23,7 @@ struct TimedNotice {
   Shown what = Shown::kNothing;
   std::string text;
   std::string covered;
+  ScreenModel::NoticeStyle coveredStyle = ScreenModel::NoticeStyle::kAlert;
   double shownAt = 0;
   double seconds = 0;
 };
@@ -45,25 +46,27 @@ double Since(double since) {
   return elapsed;
 }
 
-std::string currentNotice;
-
-void PutNotice(const std::string& text) {
-  currentNotice = text;
+void PutNotice(const std::string& text, ScreenModel::NoticeStyle style) {
+  ShowStyledNotice(text, style);
 }
 
 void Show(Shown what, const std::string& text, double seconds) {
-  if (timed.what == Shown::kNothing) timed.covered = currentNotice;
+  if (timed.what == Shown::kNothing) {
+    timed.covered = Screen().notice;
+    timed.coveredStyle = Screen().noticeStyle;
+  }
   timed.what = what;
   timed.text = text;
   timed.shownAt = Now();
   timed.seconds = seconds;
-  PutNotice(text);
+  PutNotice(text, what == Shown::kQuitQuestion ? ScreenModel::NoticeStyle::kAlert
+                                               : ScreenModel::NoticeStyle::kHint);
 }
 
 void Withdraw(Shown what) {
   if (timed.what == Shown::kNothing || (what != Shown::kNothing && timed.what != what)) return;
   // A notice the program put up meanwhile stays.
-  if (currentNotice == timed.text) PutNotice(timed.covered);
+  if (Screen().notice == timed.text) PutNotice(timed.covered, timed.coveredStyle);
   timed = TimedNotice{};
 }
 

@@ -144,7 +144,7 @@ class Reader {
       SkipBlanks();
       Expect(':', "':'");
       SkipBlanks();
-      value.members.emplace_back(std::move(name), Value(depth));
+      value.members.push_back(JsonMember{std::move(name), Value(depth)});
       SkipBlanks();
       if (Peek() == '}') {
         ++at_;

@@ -13,18 +13,27 @@
 
 namespace plx {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   bool boolean = false;
-  std::string text;              // a string's characters as UTF-8; a number as it was written
-  std::vector<JsonValue> items;  // an array's
-  std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in their order
+  std::string text;                 // a string's characters as UTF-8; a number as it was written
+  std::vector<JsonValue> items;     // an array's
+  std::vector<JsonMember> members;  // an object's, in their order
 
   // A number written without fraction or exponent, within +-10^18; none for any other value.
   std::optional<long long> WholeNumber() const;
   // The object's member of that name, or null.
   const JsonValue* Member(const std::string& name) const;
+};
+
+// One member of an object: its name and its value. A struct of its own rather than a
+// std::pair, which may not be made of a JsonValue before that is complete.
+struct JsonMember {
+  std::string first;
+  JsonValue second;
 };
 
 // Where a text is not JSON, and why: line and column (in bytes) from 1.

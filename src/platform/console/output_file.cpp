@@ -16,7 +16,7 @@ namespace plx {
 
 namespace {
 
-OutputCheck outputCheck = nullptr;
+OutputCheck outputCheck{};
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& reason,
                          bool editedFile = false) {
@@ -31,17 +31,7 @@ std::string ThroughDescriptor(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// The check on `through`, a path that starts with the descriptor `fd`; refused when /proc
-// does not show that descriptor, since the check would then find nothing.
-void Check(const std::string& path, const std::string& through, int fd) {
-  if (outputCheck == nullptr) return;
-  struct stat direct {
-  }, shown{};
-  if (fstat(fd, &direct) != 0 || stat(ThroughDescriptor(fd).c_str(), &shown) != 0 ||
-      direct.st_dev != shown.st_dev || direct.st_ino != shown.st_ino) {
-    Refuse(path, "it cannot be checked without /proc");
-  }
-  const std::string words = outputCheck(through);
+void RefuseWhenTold(const std::string& path, const std::string& words) {
   if (!words.empty()) Refuse(path, words, true);
 }
 
@@ -55,7 +45,17 @@ Descriptor CheckedDirectory(const std::string& path, std::string& name) {
   if (name.empty() || name == "." || name == "..") Refuse(path, "it is not the name of a file");
   Descriptor opened(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!opened) RefuseFromErrno(path, errno);
-  Check(path, ThroughDescriptor(opened.get()) + "/" + name, opened.get());
+  if (outputCheck.name != nullptr) {
+    // The check would find nothing where /proc does not show the directory's descriptor.
+    struct stat direct {
+    }, shown{};
+    if (fstat(opened.get(), &direct) != 0 ||
+        stat(ThroughDescriptor(opened.get()).c_str(), &shown) != 0 ||
+        direct.st_dev != shown.st_dev || direct.st_ino != shown.st_ino) {
+      Refuse(path, "it cannot be checked without /proc");
+    }
+    RefuseWhenTold(path, outputCheck.name(ThroughDescriptor(opened.get()) + "/" + name));
+  }
   return opened;
 }
 
@@ -63,7 +63,7 @@ Descriptor CheckedDirectory(const std::string& path, std::string& name) {
 void Judge(const std::string& path, int fd, struct stat& info) {
   if (fstat(fd, &info) != 0) RefuseFromErrno(path, errno);
   if (S_ISLNK(info.st_mode)) Refuse(path, "it is a symbolic link");
-  Check(path, ThroughDescriptor(fd), fd);
+  if (outputCheck.file != nullptr) RefuseWhenTold(path, outputCheck.file(fd));
   if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) {
     Refuse(path, "it is not a file");
   }
@@ -77,7 +77,7 @@ void Judge(const std::string& path, int fd, struct stat& info) {
 
 }  // namespace
 
-void CheckOutputsWith(OutputCheck check) {
+void CheckOutputsWith(const OutputCheck& check) {
   outputCheck = check;
 }
 

@@ -18,13 +18,16 @@ struct OutputRefused {
   bool editedFile = false;  // the check found it to be the edited file or one of its own
 };
 
-// The frame's check. It is handed a path that reaches the file through open descriptors:
-// /proc/self/fd/N for a file found, /proc/self/fd/D/NAME for a name in its directory
-// before anything is made there. It answers with the words of the refusal when that is the
-// edited file or a file kept with it (by device and inode, or by its name beside it), else
-// with nothing. Without a check, nothing is refused for that reason.
-using OutputCheck = std::string (*)(const std::string& path);
-void CheckOutputsWith(OutputCheck check);
+// The frame's check, in two parts that answer with the words of the refusal when the file
+// is the edited file or one kept with it, else with nothing: `name` is handed a path that
+// reaches the name through its opened directory (/proc/self/fd/D/NAME) before anything is
+// made there, `file` the descriptor of a file found there. Without them, nothing is refused
+// for that reason.
+struct OutputCheck {
+  std::string (*name)(const std::string& entry);
+  std::string (*file)(int fd);
+};
+void CheckOutputsWith(const OutputCheck& check);
 
 // The check on the name alone, in its directory; makes nothing. Throws OutputRefused.
 void CheckOutputName(const std::string& path);

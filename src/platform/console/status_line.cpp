@@ -33,18 +33,6 @@ bool FramedBy(const ScreenModel& screen, int row, int column) {
 
 }  // namespace
 
-std::string FittedParts(const std::string& text, int width) {
-  if (width <= 0) return {};
-  std::string line = text;
-  const std::string separator = kPartSeparator;
-  while (static_cast<int>(line.size()) > width) {
-    const std::size_t last = line.rfind(separator);
-    if (last == std::string::npos) return line.substr(0, static_cast<std::size_t>(width));
-    line.erase(last);
-  }
-  return line;
-}
-
 std::string StatusText(const ScreenModel& screen, bool mouse, int width) {
   if (screen.shownSet <= 0) return {};
   const std::string set =

@@ -2,7 +2,7 @@
 // terminal larger than the form and of a window's title ("Set 3 of 8 · due Wed 12-30-2026
 // (in 5 days) · mouse · Ctrl-C quits without saving"), the terminal's title, and where on
 // the form the person works (for the terminal's cursor, which screen readers follow).
-// Texts are code-page-437 bytes, parts joined by " · " (250).
+// Texts are code-page-437 bytes, parts joined by " · " (kPartSeparator of screen_model.h).
 #pragma once
 
 #include <string>
@@ -12,16 +12,9 @@
 
 namespace plx {
 
-// The parts of a line between its " · ".
-inline constexpr const char* kPartSeparator = " \xFA ";
-
 // The status of the set shown, at most `width` characters: the mouse or keyboard part goes
 // first when it does not fit, then the due text; empty before the form shows a set.
 PLX_FOR_MODULES std::string StatusText(const ScreenModel& screen, bool mouse, int width);
-
-// A line of parts in `width` characters: its last parts left out, whole, until it fits (the
-// first part cut when even it alone is longer).
-PLX_FOR_MODULES std::string FittedParts(const std::string& text, int width);
 
 // "plx_cfg: plx.cfg, set 3 of 8" (without a set shown yet, "plx_cfg: plx.cfg").
 PLX_FOR_MODULES std::string TitleText(const ScreenModel& screen);

@@ -3,6 +3,7 @@
 //   clear text                  the current screen cleared
 //   mode graphics               graphics mode entered ("mode text": left)
 //   file open-read plx.cfg      a file opened, written or closed
+//   notice "Not saved ..."      a notice shown over the form ("notice \"\"": taken away)
 // The text of a write is everything between the first and the last double quote.
 #include "platform/console/trace.h"
 
@@ -59,6 +60,11 @@ void TraceMode(bool graphics) {
 
 void TraceFile(const std::string& event, const std::string& name) {
   Line("file " + event + " " + name);
+}
+
+void TraceNotice(const std::string& cp437Text) {
+  if (!traceFile) return;
+  Line("notice \"" + Cp437ToUtf8(cp437Text) + "\"");
 }
 
 void StopTrace() {

@@ -1,123 +1,329 @@
-// One editor per file. The lock is flock(2) on the directory that holds the file, so it
-// survives Save's rename, needs no file of its own that another user could plant or grow,
-// holds between processes of different users (reading the directory is enough) and goes
-// with the process however it ends. Where the directory cannot be opened, the file itself
-// is locked: Save then rewrites it in place, on the same inode.
+// One editor per file, whatever name, hard link or mount leads to it and whatever the
+// editor may do in its directory. A lock on plx.cfg itself or on its directory would be
+// open to every reader (anyone who can open a file may flock it, and a read lock blocks a
+// write lock), so the lock is a file of its own that only writers of plx.cfg can open:
+// "plx_cfg-DEVICE-INODE.lock" in the system's directory for lock files (/run/lock, else
+// /dev/shm, else /tmp: the first that is root's, sticky and open to all), with no read
+// right for anyone and a write right for exactly the classes of users that may write
+// plx.cfg (its owner and group where the maker may give them). A lock file that does not
+// keep to this is not used; its maker, or root, removes it. Whoever takes the lock checks
+// afterwards that the names still lead to what was locked, and the lock file goes when
+// the program ends; one that a killed editor left goes at the next start of its user. A
+// file that is not there yet is locked by its name in its directory.
 #include "platform/files/edit_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstring>
 
 #include "platform/console/failure.h"
-#include "platform/files/safe_replace.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/file_names.h"
+#include "platform/files/journal.h"
+#include "platform/files/lock_holders.h"
+#include "platform/files/new_file.h"
+#include "platform/files/private_places.h"
 
 namespace plx {
 
 namespace {
 
-int lockDescriptor = -1;   // held until the program ends
-std::string lockObstacle;  // why no lock could be taken, or empty
+constexpr const char* kLockPrefix = "plx_cfg-";
+constexpr const char* kLockSuffix = ".lock";
 
-// The process that holds a flock on the file `info` describes, from /proc/locks; 0 if unknown.
-long LockHolder(const struct stat& info) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    if (line.find("->") != std::string::npos) continue;  // waiting, not holding
-    char kind[16];
-    long pid = 0;
-    unsigned major = 0, minor = 0;
-    unsigned long inode = 0;
-    if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major, &minor,
-                    &inode) == 5 &&
-        std::string(kind) == "FLOCK" && major == ::major(info.st_dev) &&
-        minor == ::minor(info.st_dev) && inode == info.st_ino) {
-      return pid;
-    }
-  }
-  return 0;
+int lockDescriptor = -1;  // held until the program ends
+std::string lockPath;
+std::string lockObstacle;
+std::string repairNote;
+int editedFile = -1;  // the file as the lock opened it, until the reader takes it
+std::string editedName;
+
+// The write rights a lock file may have: for its owner (always one who may write plx.cfg),
+// for plx.cfg's group where that group may write it, for others where they may.
+mode_t AllowedMode(const struct stat& guarded, gid_t lockGroup) {
+  mode_t mode = S_IWUSR;
+  if ((guarded.st_mode & S_IWGRP) != 0 && lockGroup == guarded.st_gid) mode |= S_IWGRP;
+  if ((guarded.st_mode & S_IWOTH) != 0) mode |= S_IWOTH;
+  return mode;
 }
 
-// " (process 1234 of user alice)", or empty when nothing can be known.
-std::string HolderText(const struct stat& info) {
-  const long pid = LockHolder(info);
-  if (pid <= 0) return {};
-  std::string text = " (process " + std::to_string(pid);
-  struct stat process {};
-  if (stat(("/proc/" + std::to_string(pid)).c_str(), &process) == 0) {
-    const passwd* user = getpwuid(process.st_uid);
-    text += " of user " +
-            (user != nullptr ? std::string(user->pw_name) : std::to_string(process.st_uid));
+bool Trustworthy(const struct stat& lock, const struct stat& guarded) {
+  return S_ISREG(lock.st_mode) && lock.st_nlink == 1 && UserMayWrite(lock.st_uid, guarded) &&
+         (lock.st_mode & 07777 & ~AllowedMode(guarded, lock.st_gid)) == 0;
+}
+
+// A new lock file, made whole before it has its name: owner, group and mode given and the
+// lock taken, then linked in, so that no editor ever meets one half made. Its descriptor,
+// locked; -1 with errno set (EEXIST: another editor made one meanwhile).
+int CreateLockFile(const std::string& path, const struct stat& guarded) {
+  int fd = open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0200);
+  std::string made;
+  if (fd < 0) fd = CreateUniqueFile(path + ".new-", made);
+  if (fd < 0) return -1;
+  const bool root = geteuid() == 0;
+  const uid_t owner = root && UserMayWrite(guarded.st_uid, guarded) ? guarded.st_uid : geteuid();
+  const gid_t group = root || InGroup(guarded.st_gid) ? guarded.st_gid : static_cast<gid_t>(-1);
+  if (fchown(fd, owner, group) != 0) fchown(fd, geteuid(), static_cast<gid_t>(-1));
+  struct stat own {};
+  fstat(fd, &own);
+  fchmod(fd, AllowedMode(guarded, own.st_gid));
+  flock(fd, LOCK_EX);
+  const int linked = made.empty()
+                         ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                                  AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
+                         : link(made.c_str(), path.c_str());
+  const int error = errno;
+  if (!made.empty()) unlink(made.c_str());
+  if (linked != 0) {
+    close(fd);
+    errno = error;
+    return -1;
   }
-  return text + ")";
+  return fd;
+}
+
+bool Named(const std::string& path, const struct stat& file) {
+  struct stat named {};
+  return lstat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
+[[noreturn]] void RaiseHeld(const std::string& name, const struct stat& lock) {
+  const std::string holder = LockHolder(lock.st_dev, lock.st_ino);
+  Raise(kPathFileAccessError, AbsolutePath(name) + " is open in another editor" +
+                                  (holder.empty() ? "" : " (" + holder + ")") +
+                                  "; it was not touched");
+}
+
+// The lock file at `path` for the file `guarded` describes, taken: its descriptor, or -1
+// with the obstacle said. Raises when another editor holds it.
+int TakeLockFile(const std::string& path, const struct stat& guarded, const std::string& name) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = CreateLockFile(path, guarded);
+      if (fd >= 0) return fd;
+      if (errno == EEXIST) continue;
+    }
+    if (fd < 0) {
+      const int error = errno;
+      struct stat there {};
+      // A lock file she may not open: still, if it is a true one and held, it is held.
+      if (lstat(path.c_str(), &there) == 0 && Trustworthy(there, guarded) &&
+          Locked(there.st_dev, there.st_ino)) {
+        RaiseHeld(name, there);
+      }
+      lockObstacle = MeaningOfErrno(error);
+      return -1;
+    }
+    struct stat own {};
+    if (fstat(fd, &own) != 0 || !Named(path, own)) {
+      close(fd);  // removed or replaced meanwhile: the one there now is the lock
+      continue;
+    }
+    if (!Trustworthy(own, guarded)) {
+      close(fd);
+      if ((own.st_uid == geteuid() || geteuid() == 0) && Named(path, own) &&
+          unlink(path.c_str()) == 0) {
+        continue;
+      }
+      lockObstacle = "its lock file is not as it should be";
+      return -1;
+    }
+    // Another start's clean-up may hold it for a moment; an editor holds it for good.
+    int locked = -1;
+    for (int wait = 0; wait < 20 && locked != 0; ++wait) {
+      locked = flock(fd, LOCK_EX | LOCK_NB);
+      if (locked != 0 && errno != EWOULDBLOCK) break;
+      if (locked != 0) usleep(1000);
+    }
+    if (locked != 0) {
+      const int error = errno;
+      close(fd);
+      if (error == EWOULDBLOCK) RaiseHeld(name, own);
+      lockObstacle = MeaningOfErrno(error);
+      return -1;
+    }
+    if (Named(path, own)) return fd;
+    close(fd);  // removed or replaced meanwhile: the one there now is the lock
+  }
+  lockObstacle = "its lock file kept changing";
+  return -1;
+}
+
+// Lock files of this user that no editor holds, left by editors that were killed: a lock
+// file names an inode, and a new file may get that inode's number.
+void RemoveStaleLockFiles(const std::string& directory, const std::string& taking) {
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    const std::string path = directory + "/" + name;
+    if (name.rfind(kLockPrefix, 0) != 0 || path == taking) continue;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid() || !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat own {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &own) == 0 && Named(path, own)) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(listing);
+}
+
+std::string LockName(const struct stat& guarded, const std::string& missing) {
+  // The owner too: a lock file that a killed editor left must not stand in the way of a
+  // file of someone else's that got the same inode number (only its maker may remove it).
+  char name[128];
+  const int length = std::snprintf(name, sizeof name, "%s%" PRIx64 "-%" PRIu64 "-%u", kLockPrefix,
+                                   static_cast<std::uint64_t>(guarded.st_dev),
+                                   static_cast<std::uint64_t>(guarded.st_ino),
+                                   static_cast<unsigned>(guarded.st_uid));
+  if (!missing.empty()) {
+    std::snprintf(name + length, sizeof name - static_cast<std::size_t>(length), "-%016" PRIx64,
+                  HashOf(missing.data(), missing.size()));
+  }
+  std::strncat(name, kLockSuffix, sizeof name - std::strlen(name) - 1);
+  return LockDirectory() + "/" + name;
+}
+
+// Whether `name` still leads to the file `file` describes (or, with fd -1, still to no file
+// in the directory `file` describes).
+bool StillLeadsTo(const std::string& name, int fd, const struct stat& file) {
+  try {
+    const std::string target = TrustedEndOfLinks(name);
+    struct stat now {};
+    if (fd >= 0)
+      return lstat(target.c_str(), &now) == 0 && now.st_dev == file.st_dev &&
+             now.st_ino == file.st_ino;
+    return lstat(target.c_str(), &now) != 0 && errno == ENOENT &&
+           stat(DirectoryOf(target).c_str(), &now) == 0 && now.st_ino == file.st_ino &&
+           now.st_dev == file.st_dev;
+  } catch (const Raised&) {
+    return false;
+  }
+}
+
+// Once the lock is held: a rewrite in place cut short is undone, and what killed Saves of
+// this user left beside the file goes.
+void TidyUp(const std::string& name, const std::string& target, int fd) {
+  RemoveStaleNewFiles(target);
+  if (fd < 0) return;
+  const int writable = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_CLOEXEC);
+  if (writable < 0) return;
+  repairNote = RepairFromJournal(name, writable);
+  close(writable);
 }
 
 }  // namespace
 
-void TakeEditLock(const std::string& name) {
-  // Only a planted link ends the start here; any other trouble with the name is for the
-  // reader to report as it always has.
-  std::string target = name;
-  try {
-    target = TrustedEndOfLinks(name);
-  } catch (const Raised& raised) {
-    if (raised.code == kPermissionDenied) throw;
-  }
-  int fd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    lockObstacle = MeaningOfErrno(errno);
-    return;
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
+std::string LockDirectory() {
+  for (const char* place : {"/run/lock", "/dev/shm", "/tmp"}) {
     struct stat info {};
-    fstat(fd, &info);
-    close(fd);
-    if (error == EWOULDBLOCK) {
-      Raise(kPathFileAccessError, AbsolutePath(name) + " is open in another editor" +
-                                      HolderText(info) + "; it was not touched");
+    if (lstat(place, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0 &&
+        (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH)) {
+      return place;
     }
-    lockObstacle = MeaningOfErrno(error);
-    return;
   }
-  lockDescriptor = fd;
+  return {};
+}
+
+std::string LockFileFor(const std::string& target) {
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) return LockName(info, {});
+  if (stat(DirectoryOf(target).c_str(), &info) == 0) return LockName(info, BaseName(target));
+  return {};
+}
+
+void TakeEditLock(const std::string& name) {
+  ReleaseEditLock();
+  lockObstacle.clear();
+  repairNote.clear();
+  editedName = AbsolutePath(name);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // Only a planted link ends the start here; any other trouble with the name is for the
+    // reader to report as it always has.
+    std::string target;
+    int fd = -1;
+    try {
+      fd = OpenEndOfLinks(name, O_RDONLY | O_NONBLOCK, target);
+    } catch (const Raised& raised) {
+      if (raised.code == kPermissionDenied) throw;
+      return;
+    }
+    struct stat guarded {};
+    std::string path;
+    if (fd >= 0) {
+      editedFile = fd;
+      // Who may not write the file takes no lock: she cannot save, and the start says so.
+      if (fstat(fd, &guarded) != 0 || !S_ISREG(guarded.st_mode) ||
+          faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return;
+      }
+      path = LockName(guarded, {});
+    } else {
+      const std::string directory = DirectoryOf(target);
+      if (errno != ENOENT || faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+          stat(directory.c_str(), &guarded) != 0) {
+        return;
+      }
+      path = LockName(guarded, BaseName(target));
+    }
+    if (LockDirectory().empty()) {
+      lockObstacle = "no directory for lock files";
+      return;
+    }
+    RemoveStaleLockFiles(LockDirectory(), path);
+    const int lock = TakeLockFile(path, guarded, name);
+    if (lock < 0) return;
+    if (StillLeadsTo(name, fd, guarded)) {
+      lockDescriptor = lock;
+      lockPath = path;
+      TidyUp(name, target, fd);
+      return;
+    }
+    unlink(path.c_str());  // held, so no other editor is using it
+    close(lock);
+    if (fd >= 0) close(fd);
+    editedFile = -1;
+  }
+  lockObstacle = "it kept changing";
 }
 
 std::string EditLockObstacle() {
   return lockObstacle;
 }
 
-bool BelongsToEditedFile(const std::string& path, const std::string& directory,
-                         const std::string& name) {
-  const auto same = [](const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  };
-  const std::string base = BaseName(path);
-  const bool companionName = base == name || base.rfind(name + ".", 0) == 0;
-  if (same(path, directory + "/" + name)) return true;  // the file itself, by any name
-  if (companionName && same(DirectoryOf(path), directory)) return true;
-  // Beside the file a symbolic link ends at, where Save's temporary files go.
-  try {
-    const std::string target = TrustedEndOfLinks(directory + "/" + name);
-    return base.rfind(BaseName(target) + ".", 0) == 0 &&
-           same(DirectoryOf(path), DirectoryOf(target));
-  } catch (const Raised&) {
-    return false;
-  }
+std::string EditLockRepair() {
+  return repairNote;
+}
+
+void ReleaseEditLock() {
+  if (editedFile >= 0) close(editedFile);
+  editedFile = -1;
+  if (lockDescriptor < 0) return;
+  struct stat own {};
+  if (fstat(lockDescriptor, &own) == 0 && Named(lockPath, own)) unlink(lockPath.c_str());
+  close(lockDescriptor);
+  lockDescriptor = -1;
+  lockPath.clear();
+}
+
+int TakeEditedFile(const std::string& absoluteName) {
+  if (absoluteName != editedName || editedFile < 0) return -1;
+  const int fd = editedFile;
+  editedFile = -1;
+  return fd;
 }
 
 }  // namespace plx

@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
-#include "platform/files/safe_replace.h"
+#include "platform/console/failure.h"
+#include "platform/files/file_names.h"
+#include "platform/files/private_places.h"
 
 namespace plx {
 
@@ -39,10 +38,7 @@ std::string WriteUnder(const std::string& directory, const std::string& base,
     error = errno;
     written = false;
   }
-  if (close(fd) != 0 && written) {
-    error = errno;
-    written = false;
-  }
+  close(fd);  // once flushed, the bytes are kept whatever close says
   if (!written) {
     unlink(made.c_str());
     return {};
@@ -50,20 +46,31 @@ std::string WriteUnder(const std::string& directory, const std::string& base,
   return AbsolutePath(made);
 }
 
+// Beside the file where its directory keeps to the rule; an empty name there.
+std::string Beside(const std::string& name) {
+  const std::string beside = DirectoryOf(AbsolutePath(name));
+  return OnlyTheUserMayRename(beside) ? beside : std::string();
+}
+
 }  // namespace
 
+std::vector<std::string> RescuePlaces(const std::string& name) {
+  std::vector<std::string> places = PrivateDirectories();
+  const std::string beside = Beside(name);
+  if (!beside.empty()) places.insert(places.begin(), beside);
+  return places;
+}
+
 std::string KeepInRescueFile(const std::string& name, const std::string& bytes) {
-  std::vector<std::string> places = {DirectoryOf(name)};
-  // The one place the program consults the environment: a rescue must land somewhere.
-  const char* temporary = std::getenv("TMPDIR");
-  if (temporary != nullptr && temporary[0] == '/') places.emplace_back(temporary);
-  places.emplace_back("/tmp");
-  int error = 0;
-  for (const std::string& place : places) {
+  int error = ENOENT;
+  // Each place is made only when the one before it did not take the bytes.
+  for (int which = -1; which < kPrivateDirectories; ++which) {
+    const std::string place = which < 0 ? Beside(name) : PrivateDirectory(which);
+    if (place.empty()) continue;
     const std::string kept = WriteUnder(place, BaseName(name), bytes, error);
     if (!kept.empty()) return "your edits were kept in " + kept;
   }
-  return std::string("your edits could not be kept anywhere (") + std::strerror(error) + ")";
+  Raise(kEditsNotKept, MeaningOfErrno(error));
 }
 
 }  // namespace plx

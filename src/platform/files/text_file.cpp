@@ -1,8 +1,10 @@
 // One sequential text file at a time. Reading takes CR LF or LF alone as a line end and
 // keeps every other byte as it is, handing a long line out in pieces so that no line has to
-// be held whole. Writing gathers the lines and puts them in place only at CloseFile
-// (safe_replace.cpp), so a failure at any step leaves the target exactly as it was; the
-// lines then go to a rescue file instead.
+// be held whole. A name is opened once: the descriptor the edit lock opened, else one
+// opened at the end of the name's trusted links with O_NOFOLLOW; reading the same name
+// again goes back to the start of that descriptor. Writing gathers the lines and puts them
+// in place only at CloseFile (safe_replace.cpp), so a failure at any step leaves the target
+// exactly as it was; the lines then go to a rescue file instead.
 #include "platform/files/text_file.h"
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "platform/console/failure.h"
 #include "platform/console/trace.h"
 #include "platform/files/edit_lock.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/rescue_file.h"
 #include "platform/files/safe_replace.h"
 #include "screen/console_files.h"
@@ -35,7 +38,9 @@ struct TextFile {
   std::string buffer;
   std::size_t position = 0;
   bool exhausted = false;
-  bool midLine = false;  // part of the current line has been handed out
+  bool midLine = false;              // part of the current line has been handed out
+  LineEnd lastEnd = LineEnd::kNone;  // of the line handed out last
+  bool again = false;  // the file read once more through its descriptor: no open, no trace
 
   // Writing: every line, put in place at once by CloseFile.
   std::string pending;
@@ -47,6 +52,11 @@ TextFile file;
 // is another file or holds other bytes.
 std::string loadedPath;  // absolute; empty: none
 LoadedIdentity loaded;
+ContentHash loadedHash;  // of the bytes read from it, as they are read
+bool hashing = false;    // while it is read the first time
+
+// That file's descriptor, kept for reading it again without opening the name again.
+int readAgain = -1;
 
 bool saved = false;
 
@@ -80,8 +90,7 @@ bool FillBuffer() {
   }
   const auto count = static_cast<std::size_t>(got);
   file.buffer.resize(had + count);
-  loaded.hash = HashBytes(loaded.hash, file.buffer.data() + had, count);
-  loaded.hashedLength += count;
+  if (hashing) loadedHash.Add(file.buffer.data() + had, count);
   if (got == 0) file.exhausted = true;
   return got > 0;
 }
@@ -134,7 +143,13 @@ void CloseWriting() {
   try {
     ReplaceFile(file.name, file.pending, identity);
   } catch (const Raised& raised) {
-    const std::string kept = KeepInRescueFile(file.name, file.pending);
+    std::string kept;
+    try {
+      kept = KeepInRescueFile(file.name, file.pending);
+    } catch (const Raised& nowhere) {
+      Forget();
+      Raise(kEditsNotKept, nowhere.detail);
+    }
     Forget();
     Raise(raised.code, raised.detail + "; " + kept);
   }
@@ -148,11 +163,28 @@ void CloseWriting() {
 
 void OpenForReading(const std::string& name) {
   RequireClosed(name);
-  loadedPath = AbsolutePath(name);
-  loaded = LoadedIdentity{};
-  loaded.hash = kHashStart;
-  // Non-blocking only for the open itself: a FIFO of that name must not hang the program.
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const std::string absolute = AbsolutePath(name);
+  int fd = -1;
+  if (absolute == loadedPath && readAgain >= 0) {
+    // The same file once more (a report's second look): from its start, as it was locked
+    // and read, and the identity stays that of the first reading.
+    fd = readAgain;
+    readAgain = -1;
+    lseek(fd, 0, SEEK_SET);
+    hashing = false;
+    file.again = true;
+  } else {
+    if (readAgain >= 0) close(readAgain);
+    readAgain = -1;
+    loadedPath = absolute;
+    loaded = LoadedIdentity{};
+    loadedHash = ContentHash{};
+    hashing = true;
+    fd = TakeEditedFile(absolute);
+    std::string target;
+    // Non-blocking only for the open itself: a FIFO of that name must not hang the program.
+    if (fd < 0) fd = OpenEndOfLinks(name, O_RDONLY | O_NONBLOCK, target);
+  }
   if (fd < 0) {
     const int error = errno;
     if (error != ENOENT) loadedPath.clear();
@@ -172,16 +204,11 @@ void OpenForReading(const std::string& name) {
           name + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file"));
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  loaded.existed = true;
-  loaded.device = info.st_dev;
-  loaded.inode = info.st_ino;
-  loaded.size = info.st_size;
-  loaded.modifiedSeconds = info.st_mtim.tv_sec;
-  loaded.modifiedNanoseconds = info.st_mtim.tv_nsec;
+  if (hashing) Identify(info, loaded);
   file.mode = Mode::kReading;
   file.fd = fd;
   file.name = name;
-  TraceFile("open-read", name);
+  if (!file.again) TraceFile("open-read", name);
 }
 
 void OpenForWriting(const std::string& name) {
@@ -201,7 +228,11 @@ bool ReadLinePiece(std::string& piece) {
     if (end != std::string::npos) {
       piece.assign(file.buffer, file.position, end - file.position);
       file.position = end + 1;
-      if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+      file.lastEnd = LineEnd::kLfAlone;
+      if (!piece.empty() && piece.back() == '\r') {
+        piece.pop_back();
+        file.lastEnd = LineEnd::kCrLf;
+      }
       file.midLine = false;
       return true;
     }
@@ -217,6 +248,7 @@ bool ReadLinePiece(std::string& piece) {
       // The last line of a file need not end in a line end.
       piece.assign(file.buffer, file.position);
       file.position = file.buffer.size();
+      file.lastEnd = LineEnd::kNone;
       file.midLine = false;
       return true;
     }
@@ -247,23 +279,32 @@ void WriteLine(const std::string& text) {
 
 void CloseFile() {
   const std::string name = file.name;
+  const bool traced = !file.again;
   switch (file.mode) {
     case Mode::kClosed:
       return;
     case Mode::kReading:
-      close(file.fd);
+      if (hashing) {
+        loaded.hash = loadedHash.Value();
+        loaded.hashedLength = loadedHash.Length();
+        hashing = false;
+      }
+      if (readAgain >= 0) close(readAgain);
+      readAgain = file.fd;
       break;
     case Mode::kWriting:
       CloseWriting();
       break;
   }
   Forget();
-  TraceFile("close", name);
+  if (traced) TraceFile("close", name);
 }
 
 void AbandonTextFile() {
   if (file.mode == Mode::kReading) close(file.fd);
   Forget();
+  if (readAgain >= 0) close(readAgain);
+  readAgain = -1;
 }
 
 bool NewFileInPlace() {
@@ -280,6 +321,14 @@ std::string LockObstacle() {
 
 std::string SaveObstacle(const std::string& name) {
   return ReplaceObstacle(name);
+}
+
+std::string LockRepair() {
+  return EditLockRepair();
+}
+
+LineEnd LastLineEnd() {
+  return file.lastEnd;
 }
 
 }  // namespace plx

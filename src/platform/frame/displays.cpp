@@ -18,8 +18,7 @@ const DisplayModule& LoadedOrUsageError(const DisplayEntry& entry) {
   // that is missing names that library): where the module has a package of its own, that
   // package is not installed.
   const std::string notThere = std::string("/") + entry.module + ": " + std::strerror(ENOENT);
-  if (module == nullptr && entry.package != nullptr &&
-      reason.find(notThere) != std::string::npos) {
+  if (module == nullptr && entry.package != nullptr && reason.find(notThere) != std::string::npos) {
     throw UsageError{std::string("plx_cfg: the ") + entry.name + " display is in the package " +
                      entry.package + ", which is not installed (as root: apt-get install " +
                      entry.package + ")"};

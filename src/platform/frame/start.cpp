@@ -33,6 +33,7 @@ void PrintLine(const std::string& line) {
 // One way out: the file, the display, the trace, in that order.
 void Finish(int status) {
   AbandonTextFile();
+  ReleaseEditLock();
   if (HaveDisplay()) {
     try {
       CurrentDisplay().Close(status);
@@ -53,12 +54,18 @@ namespace {
 // The file no output of the run may be, nor any file kept with it.
 std::string editedFile;
 
-// The check every output file is opened with (output_file.h).
-std::string OutputOnTheEditedFile(const std::string& path) {
-  if (editedFile.empty() ||
-      !BelongsToEditedFile(path, DirectoryOf(editedFile), BaseName(editedFile)))
-    return {};
-  return "must not name " + editedFile + " or a file of its own beside it";
+// The check every output file is opened with (output_file.h): by its name in its directory,
+// and by the descriptor of a file found there.
+std::string Refusal(bool belongs) {
+  return belongs ? "must not name " + editedFile + " or a file of its own beside it" : "";
+}
+std::string OutputNameOnTheEditedFile(const std::string& entry) {
+  return Refusal(!editedFile.empty() &&
+                 BelongsToEditedFile(entry, DirectoryOf(editedFile), BaseName(editedFile)));
+}
+std::string OutputOnTheEditedFile(int fd) {
+  return Refusal(!editedFile.empty() &&
+                 BelongsToEditedFile(fd, DirectoryOf(editedFile), BaseName(editedFile)));
 }
 
 // The files of the end (--screen, --png) are opened when they are written, but one that the
@@ -69,7 +76,7 @@ std::string EditedFileAmongOutputs(const PlatformOptions& options) {
   // read.
   const std::string& given = options.check ? options.checkFile : options.lintFile;
   editedFile = !given.empty() ? given : EditedFile();
-  CheckOutputsWith(OutputOnTheEditedFile);
+  CheckOutputsWith({OutputNameOnTheEditedFile, OutputOnTheEditedFile});
   const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.traceFile},
                                                                 {"--screen", &options.screenFile},
                                                                 {"--png", &options.pngFile}};
@@ -180,6 +187,13 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     if (status >= kExitSignalBase && NewFileInPlace()) status = kExitSaved;
   } catch (const Raised& raised) {
     message = FailureReport(raised);
+    // Once the new plx.cfg is flushed in place the run has saved, whatever fails after it
+    // (the start directory gone, say): the status says so, the line still tells.
+    if (NewFileInPlace()) {
+      status = kExitSaved;
+      message = "plx_cfg: " + EditedFile() + " is saved; afterwards " +
+                message.substr(std::string("plx_cfg: ").size());
+    }
   } catch (const UsageError& error) {
     status = kExitUsage;
     message = error.message;

@@ -215,7 +215,7 @@ std::unique_ptr<Display> MakeHeadlessDisplay(const PlatformOptions& options) {
 
 std::string ScreenText(const ScreenModel& screen) {
   std::string text;
-  for (const auto& row : screen.CurrentCells()) {
+  for (const auto& row : ShownCells(screen)) {
     std::string bytes;
     for (const Cell& cell : row) bytes += static_cast<char>(cell.character);
     text += Cp437ToUtf8(bytes);

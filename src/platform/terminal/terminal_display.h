@@ -86,6 +86,7 @@ class TerminalDisplay : public Display {
   void DrawForm(const ScreenModel& screen);
   void DrawNotice();
   void DrawStatus(const ScreenModel& screen);
+  void DrawNoticeRow(const ScreenModel& screen);
   std::string Status(const ScreenModel& screen) const;
   std::string TitleBytes(const ScreenModel& screen);
   // The cursor where the person works (CursorToWork), shown, unless --hide-cursor.

@@ -92,11 +92,11 @@ std::string TerminalDisplay::ReadReportRest(bool (*done)(int), std::size_t longe
 }
 
 void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
-  const bool report = isKeyCode && (value == static_cast<std::uint32_t>(kSgrMouseKey) ||
-                                    value == static_cast<std::uint32_t>(kX10MouseKey) ||
-                                    value == static_cast<std::uint32_t>(KEY_MOUSE) ||
-                                    value == static_cast<std::uint32_t>(kTerminalReplyKey));
-  if (!report) {
+  const bool reported = isKeyCode && (value == static_cast<std::uint32_t>(kSgrMouseKey) ||
+                                      value == static_cast<std::uint32_t>(kX10MouseKey) ||
+                                      value == static_cast<std::uint32_t>(KEY_MOUSE) ||
+                                      value == static_cast<std::uint32_t>(kTerminalReplyKey));
+  if (!reported) {
     std::vector<int> keys;
     decoder_.Take(isKeyCode, value, keys);
     QueueKeys(keys);

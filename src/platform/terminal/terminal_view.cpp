@@ -181,13 +181,35 @@ void TerminalDisplay::DrawNotice() {
   }
 }
 
-// The status line where a row is free below the form.
+// The status line where a row is free below the form; the console's notice there, or,
+// without a free row, over the form's last row shown.
 void TerminalDisplay::DrawStatus(const ScreenModel& screen) {
   shownStatus_ = Status(screen);
+  if (!screen.notice.empty()) {
+    DrawNoticeRow(screen);
+    return;
+  }
   if (shownStatus_.empty()) return;
   // Centred under the form, as wide as the terminal lets it be.
   const int width = static_cast<int>(shownStatus_.size());
   WriteLine(placement_.statusRow, std::max(0, (frame_.Columns() - width) / 2), shownStatus_);
+}
+
+// The notice as wide as the form, in its colours; on a status line wider when the terminal
+// is and the text needs it.
+void TerminalDisplay::DrawNoticeRow(const ScreenModel& screen) {
+  const bool onStatusLine = placement_.statusRow >= 0;
+  const int row = onStatusLine ? placement_.statusRow : placement_.top + placement_.formRows - 1;
+  const std::string text = FittedParts(screen.notice, onStatusLine ? frame_.Columns() : kScreenColumns);
+  const int width = std::max(kScreenColumns, static_cast<int>(text.size()));
+  const int left = width > kScreenColumns ? (frame_.Columns() - width) / 2 : placement_.left;
+  const Cell style = NoticeCells(screen).front();
+  for (int column = 0; column < width; ++column) {
+    const auto at = static_cast<std::size_t>(column);
+    const std::uint8_t character = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    frame_.At(row, left + column) =
+        FrameCell{Cp437ToUnicode(character), Style{style.foreground, style.background, false}};
+  }
 }
 
 // The status line's text now; empty where the terminal has no row free below the form.

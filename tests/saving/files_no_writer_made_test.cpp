@@ -6,13 +6,17 @@
 #include <string>
 
 #include "support/files_and_scripts.h"
-#include "support/started_program.h"
+#include "support/run_binary.h"
 
 namespace plx::test {
 namespace {
 
-const std::string kTenMegabytes(10 * 1024 * 1024, 'x');
-const std::string kNuls(4096, '\0');
+// Made when a case needs them: every test of this program runs in a process of its own, and
+// the others measure the memory of programs forked from it.
+const std::string& TenMegabytes() {
+  static const std::string bytes(10 * 1024 * 1024, 'x');
+  return bytes;
+}
 
 std::string Garbage() {
   std::mt19937 random(7);
@@ -23,7 +27,7 @@ std::string Garbage() {
 
 struct BadInput {
   const char* name;
-  std::string config;
+  std::string (*config)();
   int status;         // 0: loaded and saved; 1: the unrecoverable end
   const char* saved;  // after a Save: what plx.cfg holds (nullptr: not checked)
   const char* report;
@@ -33,13 +37,17 @@ const std::string kOneRecord = Records(1);
 
 const BadInput kBadInputs[] = {
     // One line and no line end: the record's second line is missing.
-    {"OneTenMegabyteLine", kTenMegabytes, 1, nullptr, "62 (input past end of file)"},
+    {"OneTenMegabyteLine", [] { return TenMegabytes(); }, 1, nullptr,
+     "62 (input past end of file)"},
     // A huge line as a record's first line: no schedule, so Save leaves the record out.
-    {"TenMegabyteLineInARecord", kTenMegabytes + "\r\n\r\n\r\n\r\n\r\n" + kOneRecord, 0,
-     kOneRecord.c_str(), nullptr},
-    {"NulBytesOnly", kNuls, 1, nullptr, "62 (input past end of file)"},
+    {"TenMegabyteLineInARecord",
+     [] { return TenMegabytes() + "\r\n\r\n\r\n\r\n\r\n" + kOneRecord; }, 0, kOneRecord.c_str(),
+     nullptr},
+    {"NulBytesOnly", [] { return std::string(4096, '\0'); }, 1, nullptr,
+     "62 (input past end of file)"},
     // CR alone ends no line: five records written so are one line.
-    {"CarriageReturnsWithoutLineFeeds", "D 1,1\rone\r\r\rC:\\A.BAT\rD 2,2\rtwo\r\r\rC:\\B.BAT\r", 1,
+    {"CarriageReturnsWithoutLineFeeds",
+     [] { return std::string("D 1,1\rone\r\r\rC:\\A.BAT\rD 2,2\rtwo\r\r\rC:\\B.BAT\r"); }, 1,
      nullptr, "62 (input past end of file)"},
 };
 
@@ -59,20 +67,21 @@ RunResult SaveAtOnce(const TempDir& dir, const std::string& config) {
 
 TEST_P(BadInputs, EndInAFormOrWithACode) {
   const BadInput& c = GetParam();
+  const std::string config = c.config();
   TempDir dir;
-  const RunResult run = SaveAtOnce(dir, c.config);
+  const RunResult run = SaveAtOnce(dir, config);
   ASSERT_EQ(run.status, c.status) << run.err.substr(0, 300);
   if (c.status == 0) {
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), c.saved);
   } else {
     EXPECT_TRUE(Has(run.err, std::string("plx_cfg: unrecoverable error ") + c.report)) << run.err;
     EXPECT_EQ(LineCount(run.err), 1);
-    EXPECT_TRUE(ReadFileBytes(dir.File("plx.cfg")) == c.config) << "a failed start changed plx.cfg";
+    EXPECT_TRUE(ReadFileBytes(dir.File("plx.cfg")) == config) << "a failed start changed plx.cfg";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesNoWriterMade, BadInputs, ::testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(BadInputs, BinaryGarbageEndsEitherWay) {
   const std::string garbage = Garbage();

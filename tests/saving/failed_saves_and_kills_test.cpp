@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/files_and_scripts.h"
-#include "support/started_program.h"
+#include "support/run_binary.h"
 
 namespace plx::test {
 namespace {
@@ -83,13 +85,10 @@ class FailedSave : public ::testing::Test {
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig);
     // Nothing typed is lost: the lines Save would have written are in the rescue file the
-    // line names (outside the directory, which takes no file).
-    const std::string kept = "your edits were kept in /tmp/plx.cfg.rescue-";
-    const std::size_t at = run.err.find(kept);
-    ASSERT_NE(at, std::string::npos) << run.err;
-    const std::string rescue = run.err.substr(at + kept.size() - 20, 20 + 6);
+    // line names, in the user's state directory (the directory takes no file).
+    const std::string rescue = RescueNamedIn(run.err);
+    EXPECT_EQ(rescue.rfind(dir_.File("run/state/plx_cfg/plx.cfg.rescue-"), 0), 0u) << run.err;
     EXPECT_EQ(ReadFileBytes(rescue), kConfig.substr(kConfig.find("I 01"))) << rescue;
-    fs::remove(rescue);
   }
 
   TempDir dir_;
@@ -114,7 +113,7 @@ TEST_F(FailedSave, FullDisk) {
   Mount("plx_full", dir_.path(), "tmpfs", 0, "size=" + std::to_string(room));
   const RunResult run = ClearAndSave(KeepRunWritable() + "{ cat /dev/zero > " +
                                      dir_.File("filler") + "; } 2>/dev/null; ");
-  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing plx.cfg.new-",
+  ExpectOldFileAndReport(run, "61 (disk full): plx.cfg (writing its new file beside it)",
                          "No space left on device");
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"filler"});
 }
@@ -128,6 +127,50 @@ TEST_F(FailedSave, TheOldTemporaryNameTakenByADirectoryStopsNothing) {
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), kConfig.substr(kConfig.find("I 01")));
   EXPECT_TRUE(fs::is_directory(dir_.File("plx.cfg.tmp"))) << "what stood there is not ours";
   EXPECT_EQ(Leftovers(dir_), std::vector<std::string>{"plx.cfg.tmp"});
+}
+
+// Save cannot write plx.cfg (in place, it needs a journal first) and no place can take the
+// edits either: the temporary directory, her only private place, is full. The editor goes
+// back to the form with the reason over its last row; once space is freed, Save works.
+TEST_F(FailedSave, NowhereToKeepTheEditsKeepsTheFormUpUntilSpaceIsFreed) {
+  if (!ActingAsOthersPossible()) GTEST_SKIP() << "needs root to act as another user";
+  NeedMounts();
+  TempDir program(0755), harness(01777), temporary(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kNobody);  // hers to write, in root's directory
+  Mount("plx_full", temporary.path(), "tmpfs", 0, "size=64k,mode=1777");
+  const std::string filler = temporary.File("filler");
+  std::system(("{ cat /dev/zero > " + filler + "; } 2>/dev/null").c_str());
+  ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
+  chmod(harness.File("held.txt").c_str(), 0666);
+  RunOptions setUp;
+  setUp.directory = program.path();
+  setUp.harness = setUp.workingDirectory = harness.path();
+  setUp.withConfig = false;
+  setUp.user = kNobody;
+  setUp.arguments = {"/M"};
+  setUp.script = Script({"key c", "key s", "snapshot held", "key s"});
+  setUp.temporaryDirectory = temporary.path();
+  setUp.stateDirectory = "/nonexistent";  // and no home of her own
+  ProgramRun editor(setUp);
+  const std::string notice = "Not saved nor kept anywhere (disk full). Make room, then Save.";
+  for (int i = 0; i < 2000 && !Has(ReadFileBytes(harness.File("trace")), notice); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(Has(ReadFileBytes(harness.File("trace")), "notice \"" + notice + "\"\n"))
+      << ReadFileBytes(harness.File("trace"));
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+  fs::remove(filler);
+  // The form as the snapshot shows it, with the notice over row 25.
+  const std::string held = ReadFileBytes(harness.File("held.txt"));
+  EXPECT_EQ(ScreenRow(held, 25), notice + std::string(80 - notice.size(), ' ')) << held;
+  EXPECT_TRUE(Has(ScreenRow(held, 2), "Parameter Set:")) << held;
+  const RunResult run = editor.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, SavedLine(2, cfg));
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig.substr(kConfig.find("I 01")));
+  EXPECT_TRUE(Has(run.trace, "notice \"\"\nclear graphics\n")) << run.trace;
 }
 
 // --- a plx.cfg that cannot be read ---
@@ -175,7 +218,7 @@ TEST_P(UnreadableConfiguration, EndsWithItsCodeAndAClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoFileToRead, UnreadableConfiguration, ::testing::ValuesIn(kUnreadable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- killed while editing ---
 
@@ -189,18 +232,25 @@ TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
       Script(Join({"click 300 230", "type changed but not saved", "key TAB", "snapshot run/edited"},
                   Repeat("wait 999999", 20)));
   TempDir dir;
-  StartedProgram program(dir, kConfig, script, {});
-  ASSERT_TRUE(AppearsWithin(dir.File("run/edited.txt"), 60)) << "the edit never happened";
-  EXPECT_EQ(Columns(ScreenRow(ReadFileBytes(dir.File("run/edited.txt")), 17), 1, 21),
-            "changed but not saved");
+  RunOptions options;
+  options.directory = dir.path();
+  options.config = kConfig;
+  options.script = script;
+  ProgramRun program(options);
+  // Whole, not only there: the snapshot is written while the test looks.
+  const std::string edited = SnapshotWithin(dir.File("run/edited.txt"), 60);
+  ASSERT_FALSE(edited.empty()) << "the edit never happened";
+  EXPECT_EQ(Columns(ScreenRow(edited, 17), 1, 21), "changed but not saved");
   program.Signal(signal);
-  EXPECT_EQ(program.Wait(), 128 + signal);
+  EXPECT_EQ(program.Wait().status, 128 + signal);
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
   EXPECT_TRUE(Leftovers(dir).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
 
 }  // namespace
 }  // namespace plx::test

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/files_and_scripts.h"
-#include "support/started_program.h"
+#include "support/run_binary.h"
 
 namespace plx::test {
 namespace {

@@ -1,0 +1,183 @@
+// Who holds plx.cfg: a reader who takes every lock she can never keeps root from editing nor
+// makes root's edit lost, and the line that names a holder names a process only when sure.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/files/edit_lock.h"
+#include "platform/files/file_names.h"
+#include "saving/saving_fixture.h"
+
+namespace plx::test {
+namespace {
+
+// A process of `user` that takes its locks (`lock` returns false when one could not be
+// taken) and keeps them until the object goes. pid(): the process that holds them.
+class Holder {
+ public:
+  Holder(User user, const std::function<bool()>& lock) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      if (user.uid != geteuid() &&
+          (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)) {
+        _exit(1);
+      }
+      const char answer = lock() ? 'y' : 'n';
+      if (write(ready[1], &answer, 1) != 1) _exit(1);
+      close(ready[1]);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 'n';
+    locked_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~Holder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  bool locked() const { return locked_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+bool ReadLock(int fd, int command) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, command, &lock) == 0;
+}
+
+struct Reader {
+  const char* name;
+  bool (*lock)(const std::string& cfg);
+};
+
+void PrintTo(const Reader& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const Reader kReaders[] = {
+    // flock on the directory and on the file, POSIX and open-file read locks on both.
+    {"EveryLockSheCanTake",
+     [](const std::string& cfg) {
+       const int directory = open(DirectoryOf(cfg).c_str(), O_RDONLY | O_DIRECTORY);
+       const int file = open(cfg.c_str(), O_RDONLY);
+       const int again = open(cfg.c_str(), O_RDONLY);
+       const bool some = flock(directory, LOCK_EX | LOCK_NB) == 0 && ReadLock(directory, F_SETLK) &&
+                         flock(file, LOCK_EX | LOCK_NB) == 0 && ReadLock(file, F_SETLK) &&
+                         ReadLock(again, F_OFD_SETLK);
+       // And a lock file of her own where root's would go, held: only a writer of plx.cfg
+       // may have one, so root's editor puts its own in place.
+       const int planted = open(LockFileFor(cfg).c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+       return some && planted >= 0 && flock(planted, LOCK_EX | LOCK_NB) == 0;
+     }},
+    // A lock on an open file description, which /proc/locks shows with no process.
+    {"AReadLockOnAnOpenFileDescription",
+     [](const std::string& cfg) { return ReadLock(open(cfg.c_str(), O_RDONLY), F_OFD_SETLK); }},
+};
+
+class ReaderHoldingLocks : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(ReaderHoldingLocks, NeverLosesRootsEditAndIsNamed) {
+  NEED_OTHER_USERS();
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644);
+  const Holder reader(kOther, [&] { return GetParam().lock(cfg); });
+  ASSERT_TRUE(reader.locked());
+
+  // Root's editor starts and edits; its Save waits a while for her locks, then keeps the
+  // edit in a rescue file and names her.
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
+  EXPECT_TRUE(Wrote(run.trace, "graphics", 1, 1, "Saving configuration...")) << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err,
+                  "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg is "
+                  "locked by process " +
+                      std::to_string(reader.pid()) +
+                      " of user 65533 and was not written; your edits were kept in " +
+                      program.path() + "/plx.cfg.rescue-"))
+      << run.err;
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+  EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)), kWithoutFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, ReaderHoldingLocks, ::testing::ValuesIn(kReaders),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// The lock file taken as an editor takes it, by a process that then leaves it to its child.
+bool LockAndLeaveToAChild(const std::string& cfg) {
+  const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  if (fork() != 0) _exit(0);  // the child holds it on; /proc/locks still names the parent
+  return true;
+}
+
+TEST(HolderLine, NamesTheProcessThatHoldsTheLockNotTheOneThatTookIt) {
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644);
+  int child[2];
+  ASSERT_EQ(pipe(child), 0);
+  const Holder taker(Me(), [&] {
+    if (!LockAndLeaveToAChild(cfg)) return false;
+    const pid_t self = getpid();
+    return write(child[1], &self, sizeof self) == static_cast<ssize_t>(sizeof self);
+  });
+  ASSERT_TRUE(taker.locked());
+  pid_t holder = 0;
+  ASSERT_EQ(read(child[0], &holder, sizeof holder), static_cast<ssize_t>(sizeof holder));
+  close(child[0]);
+  close(child[1]);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst));
+  kill(holder, SIGKILL);
+  unlink(LockFileFor(cfg).c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      Has(run.err, "is open in another editor (process " + std::to_string(holder) + " of user "))
+      << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+}
+
+TEST(HolderLine, IsAnotherEditorWhereTheHolderCannotBeKnownForSure) {
+  NEED_OTHER_USERS();
+  TempDir program(0755, kNobody), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kNobody);
+  // Root holds the lock file of her file (hers, as root makes it); she may not look at
+  // root's descriptors.
+  const Holder root(kRoot, [&] {
+    const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+    return fd >= 0 && fchown(fd, kNobody.uid, kNobody.gid) == 0 && flock(fd, LOCK_EX) == 0;
+  });
+  ASSERT_TRUE(root.locked());
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
+  unlink(LockFileFor(cfg).c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "plx_cfg: unrecoverable error 75 (path/file access error): " + cfg +
+                         " is open in another editor; it was not touched\n");
+  EXPECT_EQ(ReadFileBytes(cfg), kConfig);
+}
+
+}  // namespace
+}  // namespace plx::test
