@@ -9,8 +9,8 @@ namespace plx::test {
 // The line that stays on standard error when the form is gone after a Save of `sets`
 // parameter sets into `file` (the path as the editor names plx.cfg).
 inline std::string SavedLine(int sets, const std::string& file) {
-  return "plx_cfg: saved " + std::to_string(sets) + (sets == 1 ? " parameter set" : " parameter sets") +
-         " to " + file + "\n";
+  return "plx_cfg: saved " + std::to_string(sets) +
+         (sets == 1 ? " parameter set" : " parameter sets") + " to " + file + "\n";
 }
 
 // The line after Ctrl-C, or a closed window.

@@ -91,9 +91,9 @@ struct ScreenModel {
   const CellGrid& CurrentCells() const { return graphicsMode ? graphicsCells : textCells; }
 };
 
-inline constexpr std::uint8_t kNoticeForeground = 15;    // white
-inline constexpr std::uint8_t kNoticeBackground = 4;     // on red
-inline constexpr std::uint8_t kHintBackground = 1;       // a hint on blue
+inline constexpr std::uint8_t kNoticeForeground = 15;  // white
+inline constexpr std::uint8_t kNoticeBackground = 4;   // on red
+inline constexpr std::uint8_t kHintBackground = 1;     // a hint on blue
 
 // The parts of a line of notices and status between its " · " (250).
 inline constexpr const char* kPartSeparator = " \xFA ";

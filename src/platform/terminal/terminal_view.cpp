@@ -200,7 +200,8 @@ void TerminalDisplay::DrawStatus(const ScreenModel& screen) {
 void TerminalDisplay::DrawNoticeRow(const ScreenModel& screen) {
   const bool onStatusLine = placement_.statusRow >= 0;
   const int row = onStatusLine ? placement_.statusRow : placement_.top + placement_.formRows - 1;
-  const std::string text = FittedParts(screen.notice, onStatusLine ? frame_.Columns() : kScreenColumns);
+  const std::string text =
+      FittedParts(screen.notice, onStatusLine ? frame_.Columns() : kScreenColumns);
   const int width = std::max(kScreenColumns, static_cast<int>(text.size()));
   const int left = width > kScreenColumns ? (frame_.Columns() - width) / 2 : placement_.left;
   const Cell style = NoticeCells(screen).front();

@@ -353,7 +353,7 @@ class WindowDisplay : public Display {
   int xConnection_ = -1;  // the window's X connection, -1 when not on X
   PictureRect place_;
   std::unique_ptr<Picture> picture_;
-  bool altText_ = false;  // the last key down was an Alt combination
+  bool altText_ = false;    // the last key down was an Alt combination
   bool mouseUsed_ = false;  // the driver has shown the pointer: the mouse loop is in use
   std::string shownTitle_;
 
