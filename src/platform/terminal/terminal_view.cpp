@@ -135,9 +135,9 @@ std::string TerminalDisplay::TitleBytes(const ScreenModel& screen) {
 }
 
 // In the keyboard walk the focused check box, while a field is edited its bar, in the mouse
-// loop the cell of the last press.
+// loop the cell of the last press (before any, the form's first cell, where reading starts).
 FormCell TerminalDisplay::WorkCell() const {
-  if (awaiting_ == Awaiting::kPointer && pressed_) return pressCell_;
+  if (awaiting_ == Awaiting::kPointer) return pressed_ ? pressCell_ : FormCell{1, 1};
   return KeyboardWorkCell(Screen());
 }
 
