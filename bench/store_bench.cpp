@@ -19,6 +19,7 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/console/options.h"
 #include "platform/console/screen_model.h"
+#include "platform/files/text_file.h"
 #include "screen/console_screen.h"
 #include "screen/console_system.h"
 #include "store/configuration.h"
@@ -61,7 +62,10 @@ std::string HundredSets() {
   return bytes;
 }
 
+// As at program start: nothing loaded yet, so every load opens plx.cfg anew (and Save checks
+// it against that load alone).
 void Fresh() {
+  AbandonTextFile();
   ResetScreen();
   ResetProgramValues();
   registerBlock = RegisterBlock{};  // DetectMouse asks with the block the program starts with

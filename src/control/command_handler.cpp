@@ -24,6 +24,7 @@ void Redraw() {
 // After a Save that could neither write plx.cfg nor keep the edits anywhere: the whole form
 // as it was, the notice over its last row, the pointer back.
 void BackToTheForm() {
+  ClearScreen();  // "Saving configuration..." goes
   Redraw();
   DrawButtons(mouseMode != 1);
   if (mouseMode == 1) MouseFunction(kShowPointer);
@@ -42,7 +43,7 @@ void GrowToCurrentSet() {
 // took a person's time on the machines this was written for and takes none here, so the
 // handler waits, polling the driver as Pause polls the clock, until the left button is up
 // or the command is 0.3 seconds old: a click acts once, a held button about three times a
-// second.
+// second. Between polls it sleeps until then, or until input comes.
 void AwaitReleaseOrRepeat(const double& commandTime) {
   if (mouseMode != 1) return;
   Int16 function = kPollMouse, buttons = 0, x = 0, y = 0;
@@ -53,6 +54,7 @@ void AwaitReleaseOrRepeat(const double& commandTime) {
     double age = SecondsSinceMidnight() - commandTime;
     if (age < 0) age += kSecondsPerDay;  // past midnight
     if (age >= kHeldButtonPace) return;
+    WaitBriefly(commandTime + kHeldButtonPace);
   }
 }
 

@@ -13,8 +13,10 @@ namespace plx {
 
 // Clock and date.
 double SecondsSinceMidnight();  // 0 <= t < 86400
-void WaitBriefly();             // between clock readings of a timed wait
-std::string CurrentDate();      // "mm-dd-yyyy"; also without a display (--check)
+// Between clock readings of a timed wait that ends when the clock reads `until` (past
+// 86400: after midnight): sleeps until then or until input comes, whichever is first.
+void WaitBriefly(const double& until);
+std::string CurrentDate();  // "mm-dd-yyyy"; also without a display (--check)
 
 // Whether standard output goes to a person's terminal that shows bold and dim (the reports'
 // styles): not to a pipe or a file, not with NO_COLOR set, not on TERM=dumb.

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "control/control.h"
@@ -115,26 +116,94 @@ struct ScheduleScan {
   NumberScan month, day, year, interval;
 };
 
-void Feed(ScheduleScan& scan, const std::string& piece) {
-  for (const char c : piece) {
-    ++scan.column;
-    scan.last = c;
-    if (scan.column == 1) {
-      scan.kind = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(c)));
-    } else if (scan.kind == 'D') {
-      // A hand-edited line without a comma ends the weekday scan at its end.
-      if (scan.column < 3 || scan.pastComma) continue;
-      if (c == ',') {
-        scan.pastComma = true;
-      } else if (c >= '1' && c <= '7') {
-        scan.dayOn[static_cast<std::size_t>(c - '0')] = true;
-      }
-    } else if (scan.kind == 'I') {
-      if (scan.column == 3 || scan.column == 4) Feed(scan.month, c);
-      if (scan.column == 6 || scan.column == 7) Feed(scan.day, c);
-      if (scan.column >= 9 && scan.column <= 12) Feed(scan.year, c);
-      if (scan.column >= 14) Feed(scan.interval, c);
+// One character of the schedule line, at column scan.column.
+void TakeScheduleCharacter(ScheduleScan& scan, const char& c) {
+  if (scan.column == 1) {
+    scan.kind = static_cast<char>(UpperCaseLetter(static_cast<unsigned char>(c)));
+  } else if (scan.kind == 'D') {
+    // A hand-edited line without a comma ends the weekday scan at its end.
+    if (scan.column < 3 || scan.pastComma) return;
+    if (c == ',') {
+      scan.pastComma = true;
+    } else if (c >= '1' && c <= '7') {
+      scan.dayOn[static_cast<std::size_t>(c - '0')] = true;
     }
+  } else if (scan.kind == 'I') {
+    if (scan.column == 3 || scan.column == 4) Feed(scan.month, c);
+    if (scan.column == 6 || scan.column == 7) Feed(scan.day, c);
+    if (scan.column >= 9 && scan.column <= 12) Feed(scan.year, c);
+    if (scan.column >= 14) Feed(scan.interval, c);
+  }
+}
+
+// The interval's number once nothing after it can change it any more: decided, and as
+// much of it kept as its report shows.
+bool Settled(const NumberScan& scan) {
+  return scan.stage == NumberScan::Stage::kDone && scan.start.size() > kShown;
+}
+
+// Where in [from, to) the characters stop being what the number scan is at now without
+// changing it: blanks before the number, digits once the magnitude is past any 16-bit value.
+const char* PastUnchanging(const NumberScan& scan, const char* from, const char* to) {
+  using Stage = NumberScan::Stage;
+  if (scan.start.size() <= kShown) return from;  // still kept for the report
+  if (scan.stage == Stage::kBlanks) {
+    while (from < to && *from == ' ') ++from;
+  } else if (scan.stage == Stage::kDigits && scan.magnitude >= kPastRange) {
+    while (from < to && *from >= '0' && *from <= '9') ++from;
+  }
+  return from;
+}
+
+// The schedule line, a piece at a time: character by character only where a character
+// can still change what is taken in; the rest of a piece is passed over whole, the
+// weekday digits found by searching for each day still missing and for the comma.
+void Feed(ScheduleScan& scan, const std::string& piece) {
+  if (piece.empty()) return;
+  scan.last = piece.back();
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  while (at < end) {
+    const auto left = static_cast<std::size_t>(end - at);
+    if (scan.column >= 1 && scan.kind != 'D' && scan.kind != 'I') {
+      scan.column += left;  // a line without a schedule: only its length counts
+      return;
+    }
+    // Columns 3 on of a weekday line: the digits up to the first comma.
+    if (scan.kind == 'D' && scan.column >= 2) {
+      if (scan.pastComma) {
+        scan.column += left;
+        return;
+      }
+      const auto* comma = static_cast<const char*>(std::memchr(at, ',', left));
+      const char* const digitsEnd = comma != nullptr ? comma : end;
+      const auto span = static_cast<std::size_t>(digitsEnd - at);
+      for (std::size_t day = 1; day <= 7; ++day) {
+        if (!scan.dayOn[day] && std::memchr(at, static_cast<int>('0' + day), span) != nullptr) {
+          scan.dayOn[day] = true;
+        }
+      }
+      scan.column += span;
+      if (comma == nullptr) return;
+      scan.pastComma = true;
+      ++scan.column;
+      at = comma + 1;
+      continue;
+    }
+    // Column 14 on of an interval line: the interval's number.
+    if (scan.kind == 'I' && scan.column >= 13) {
+      if (Settled(scan.interval)) {
+        scan.column += left;
+        return;
+      }
+      const char* const skipped = PastUnchanging(scan.interval, at, end);
+      scan.column += static_cast<std::size_t>(skipped - at);
+      at = skipped;
+      if (at == end) return;
+    }
+    ++scan.column;
+    TakeScheduleCharacter(scan, *at);
+    ++at;
   }
 }
 

@@ -300,7 +300,11 @@ INSTANTIATE_TEST_SUITE_P(PlatformRooms, LayerOrder,
                                            Rule{"platform/window", "platform/frame/", kModuleEntry},
                                            Rule{"platform/window", "platform/terminal/", {}},
                                            Rule{"platform/frame", "platform/terminal/", {}},
-                                           Rule{"platform/frame", "platform/window/", {}}));
+                                           Rule{"platform/frame", "platform/window/", {}},
+                                           // The pictures' module is loaded, never included.
+                                           Rule{"platform/console", "platform/picture/", {}},
+                                           Rule{"platform/headless", "platform/picture/", {}},
+                                           Rule{"platform/frame", "platform/picture/", {}}));
 
 }  // namespace
 }  // namespace plx

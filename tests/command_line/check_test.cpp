@@ -199,9 +199,8 @@ TEST(Check, RunsWhileAnEditorHoldsTheFile) {
   TempDir dir;
   WriteFileBytes(dir.File("plx.cfg"), Records(2));
   const std::string lock = LockFileFor(dir.File("plx.cfg"));
-  const int held = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0200);
+  const int held = HoldEditLock(dir.File("plx.cfg"), Me());
   ASSERT_GE(held, 0) << lock;
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   const RunResult check = RunCommand(dir.path(), PLX_BINARY, {"--check", "--dir=."});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
   const RunResult list = RunCommand(dir.path(), PLX_BINARY, {"--list=json", "--dir=."});

@@ -186,6 +186,50 @@ TEST(CommandHandler, UnrecoverableEndInMouseOperationHidesThePointer) {
   EXPECT_FALSE(MousePointerShown());
 }
 
+// A button held on Next: the handler sleeps until the command is 0.3 s old, in one wait,
+// also across midnight, and a release meanwhile ends the wait at once. Its polls between
+// add no wait of their own (the clock was read before each).
+TEST(CommandHandler, AHeldButtonRepeatsAfterOneWaitToThePace) {
+  struct Case {
+    const char* what;
+    double start;
+    bool released;
+    double end;
+  } cases[] = {
+      {"held", 43200, false, 43200.3},
+      {"held across midnight", 86399.9, false, 0.2},
+      {"released meanwhile", 43200, true, 43200.15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ResetForTest(true);
+    auto display = std::make_unique<test::SleepingClock>();
+    test::SleepingClock& clock = *display;
+    clock.clock = c.start;
+    UseDisplay(std::move(display));
+    EnterGraphicsMode();
+    FillTable(3);
+    currentSet = 1;
+    mouseMode = 1;
+    Int16 ax = kResetMouse, bx = 0, cx = 0, dx = 0;
+    MouseCall(ax, bx, cx, dx);
+    ax = kShowPointer;
+    MouseCall(ax, bx, cx, dx);
+    // The mouse loop's poll has reported the press on Next.
+    plx::Input().PushPointer({kLeftButton, 560, 130});
+    ax = kPollMouse;
+    MouseCall(ax, bx, cx, dx);
+    clock.pointerWaits.clear();
+    if (c.released) clock.duringNextWait = PointerState{0, 560, 130};
+    CommandHandler(NextCommand);
+    EXPECT_EQ(currentSet, 2);
+    EXPECT_NEAR(clock.clock, c.end, 0.0015);
+    ASSERT_EQ(clock.timedWaits.size(), 1u);
+    EXPECT_NEAR(clock.timedWaits[0], 300, 1);
+    EXPECT_EQ(clock.pointerWaits, std::vector<int>(c.released ? 1 : 2, 0));
+  }
+}
+
 TEST(CommandHandler, SaveWritesTheFileAndEndsInTheStartDirectoryWithStatusZero) {
   test::TempDir dir;
   test::ResetForTest(true);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "control/control.h"
 #include "platform/console/display.h"
@@ -55,6 +56,40 @@ TEST(Pause, EndsTheGivenSecondsLaterAcrossMidnightToo) {
     // Between readings the display may sleep: every reading that did not end the wait is
     // followed by one.
     EXPECT_GE(clock.waits, clock.readings - 4) << c.seconds << " s from " << c.start;
+  }
+}
+
+// Each timed wait sleeps in one wait to its deadline, across midnight too; input that comes
+// meanwhile wakes it, and it sleeps again for what is left.
+TEST(Pause, SleepsToItsDeadlineInOneWaitAcrossMidnightToo) {
+  struct Case {
+    const char* what;
+    double start;
+    float seconds;
+    bool inputMeanwhile;
+    double end;
+    std::vector<int> waits;  // their time limits, ms
+  } cases[] = {
+      {"at noon", 43200, 1, false, 43201, {1000}},
+      {"a check box's pause", 100, 0.3f, false, 100.3, {301}},  // 0.3 in single precision
+      {"across midnight", 86399.5, 1, false, 0.5, {1000}},
+      {"three seconds across midnight", 86399.9, 3, false, 2.9, {3000}},
+      {"ending at midnight, which the clock never reads", 86399.5, 0.5f, false, 0.0, {500}},
+      {"woken by input", 43200, 1, true, 43201, {1000, 500}},
+      {"woken by input before midnight", 86399.5, 1, true, 0.5, {1000, 500}},
+      {"no time at all", 100, 0, false, 100, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ResetForTest(false);
+    auto display = std::make_unique<test::SleepingClock>();
+    test::SleepingClock& clock = *display;
+    clock.clock = c.start;
+    if (c.inputMeanwhile) clock.duringNextWait = PointerState{0, 10, 10};
+    UseDisplay(std::move(display));
+    ASSERT_NO_THROW(Pause(c.seconds));
+    EXPECT_NEAR(clock.clock, c.end, 0.0015);
+    EXPECT_EQ(clock.timedWaits, c.waits);
   }
 }
 

@@ -71,6 +71,7 @@ TEST_F(Installed, EveryFileWhereTheReadmeSaysAndNothingElse) {
   const std::set<std::string> expected = {
       "bin/plx_cfg",
       "lib/plx_cfg/plx_cfg",
+      "lib/plx_cfg/plx_cfg-picture.so",
       "lib/plx_cfg/plx_cfg-terminal.so",
       "lib/plx_cfg/plx_cfg-window.so",
       "share/man/man1/plx_cfg.1.gz",
@@ -146,6 +147,26 @@ TEST_F(Installed, FindsItsDisplayModulesBesideItself) {
   }
 }
 
+// libpng is the pictures' module's alone: the program does not load it, and a headless run
+// that writes a picture finds the module beside the installed program.
+TEST_F(Installed, LoadsLibpngOnlyForAPicture) {
+  const RunResult objects =
+      RunCommand(Prefix(), "env", {"LD_TRACE_LOADED_OBJECTS=1", At("lib/plx_cfg/plx_cfg")});
+  ASSERT_EQ(objects.status, 0) << objects.err;
+  EXPECT_NE(objects.out.find("libstdc++"), std::string::npos) << objects.out;
+  EXPECT_EQ(objects.out.find("libpng"), std::string::npos) << objects.out;
+
+  TempDir dir;
+  WriteFileBytes(dir.File("script"), "");
+  WriteFileBytes(dir.File("plx.cfg"), "");
+  const RunResult run = RunCommand(
+      dir.path(), "env",
+      {"-u", "PLX_CFG_MODULE_DIR", At("bin/plx_cfg"), "--dir=" + dir.path(), "--display=headless",
+       "--script=" + dir.File("script"), "--png=" + dir.File("end.png")});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("end.png")).substr(1, 3), "PNG") << run.err;
+}
+
 // The programs and shared objects under `root` (ELF executables and shared objects; the
 // build's own CMakeFiles left out), each with the run path entries `readelf -d` shows.
 std::map<std::string, std::string> RunPathsUnder(const std::string& root) {
@@ -187,7 +208,8 @@ TEST_F(Installed, NoProgramOrModuleBuiltOrInstalledHasARunPath) {
     SCOPED_TRACE(root);
     const std::map<std::string, std::string> found = RunPathsUnder(root);
     const std::string program = root == Prefix() ? "lib/plx_cfg/" : "";
-    for (const std::string name : {"plx_cfg", "plx_cfg-terminal.so", "plx_cfg-window.so"}) {
+    for (const std::string name :
+         {"plx_cfg", "plx_cfg-picture.so", "plx_cfg-terminal.so", "plx_cfg-window.so"}) {
       EXPECT_TRUE(found.count(program + name)) << program + name << " was not looked at";
     }
     for (const auto& [file, paths] : found) EXPECT_EQ(paths, "") << file;
@@ -208,6 +230,7 @@ TEST(InstalledInParts, TheProgramWithoutTheWindowModuleAndTheModuleAlone) {
   EXPECT_EQ(FilesUnder(program.File("usr")), (std::set<std::string>{
                                                  "bin/plx_cfg",
                                                  "lib/plx_cfg/plx_cfg",
+                                                 "lib/plx_cfg/plx_cfg-picture.so",
                                                  "lib/plx_cfg/plx_cfg-terminal.so",
                                                  "share/man/man1/plx_cfg.1.gz",
                                                  "share/doc/plx-cfg/examples/plx.cfg",

@@ -341,7 +341,7 @@ TEST_F(EditedFile, ItsCompanionsAreKnownByAnyOfTheirNames) {
   EXPECT_TRUE(belongs(elsewhere.File("journal-link")));
 
   const std::string lock = LockFileFor(cfg);
-  const int held = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+  const int held = test::HoldEditLock(cfg, test::Me());
   ASSERT_GE(held, 0) << lock;
   EXPECT_TRUE(BelongsToEditedFile(held, dir.path(), "plx.cfg"));
   EXPECT_TRUE(BelongsToEditedFile(lock, dir.path(), "plx.cfg"));

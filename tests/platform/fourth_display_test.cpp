@@ -151,7 +151,7 @@ TEST_F(FourthDisplay, KeysTypedDuringATimedWaitFillTheFifteenKeyBuffer) {
   Batch twenty;
   for (int i = 0; i < 20; ++i) twenty.push_back(Key('a' + i));
   Start({twenty, {Key('Z')}});
-  WaitBriefly();
+  WaitBriefly(SecondsSinceMidnight() + 0.1);
   std::string read;
   for (int i = 0; i < 16; ++i) read += static_cast<char>(static_cast<int>(ReadKey()));
   EXPECT_EQ(read, "abcdefghijklmnoZ");

@@ -127,17 +127,8 @@ TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
   PutFile(cfg, kConfig);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   // The rename's return is held back for a moment, while the other program acts.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-e",
-                   "trace=renameat,renameat2,rename",
-                   "-e",
-                   "inject=renameat,renameat2,rename:delay_exit=500000"};
+  setUp.wrapper = UnderStrace({"-o", "/dev/null", "-e", "trace=renameat,renameat2,rename", "-e",
+                               "inject=renameat,renameat2,rename:delay_exit=500000"});
   ProgramRun editor(setUp);
   for (int i = 0; i < 4000 && ReadFileBytes(cfg) != kWithoutFirst; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -154,6 +145,35 @@ TEST(ChangedOnDisk, AFileRenamedOverTheNewOneAtOnceIsSaidAndTheEditsKept) {
       << run.err;
   EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)), kWithoutFirst);
   EXPECT_EQ(ReadFileBytes(cfg), kTheirs);
+}
+
+// A file made at the name while Save is about to put its new one there: Save's link
+// never replaces it (a rename would), and the edits go to a rescue file.
+TEST(ChangedOnDisk, AFileMadeJustBeforeTheNewOneIsLinkedInIsNotReplaced) {
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  RunOptions setUp = Editor(program, harness, Script({"key SPACE", "key s"}));
+  // The calls that put a new file at the name wait a moment on their way in.
+  setUp.wrapper = UnderStrace({"-o", "/dev/null", "-e", "trace=linkat,renameat2,renameat", "-e",
+                               "inject=linkat,renameat2,renameat:delay_enter=400000:when=2+"});
+  ProgramRun editor(setUp);
+  for (int i = 0; i < 4000 && !Has(ReadFileBytes(harness.File("trace")), "file open-write"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Has(ReadFileBytes(harness.File("trace")), "file open-write")) << "no Save";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteFileBytes(cfg, kTheirs);
+  const RunResult run = editor.Wait();
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Has(run.err,
+                  "plx_cfg: unrecoverable error 75 (path/file access error): plx.cfg was "
+                  "created by another program since the start; your edits were kept in "))
+      << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kTheirs);
+  const std::string nothing(80, '\0');
+  EXPECT_EQ(ReadFileBytes(RescueNamedIn(run.err)),
+            CrLf({"D ,0", nothing, nothing, nothing, nothing}));
 }
 
 }  // namespace

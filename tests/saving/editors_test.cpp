@@ -115,6 +115,7 @@ struct Sharing {
   User ownerOfA, ownerOfFile;
   void (*layOut)(Slot& slot, User owner);  // each round: plx.cfg and its other name
   bool bInA;                               // B runs the program in a too
+  std::vector<std::string> wrapperOfB;     // what B runs under
 };
 
 void PrintTo(const Sharing& c, std::ostream* out) {
@@ -142,21 +143,86 @@ void BindMount(Slot& slot, User owner) {
       << std::strerror(errno);
 }
 
+// A mount namespace of its own with a /run/lock of its own, as in a container.
+const std::vector<std::string> kContainer = {
+    "unshare",
+    "--mount",
+    "--propagation",
+    "private",
+    "sh",
+    "-c",
+    "mount -t tmpfs -o mode=1777 plx_lock /run/lock && exec \"$0\" \"$@\""};
+
 const Sharing kSharing[] = {
-    {"OneNameAsRoot", kRoot, kRoot, false, true, 0755, kRoot, kRoot, OneName, true},
-    {"OneNameAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody, OneName, true},
-    {"HardLinksInTwoDirectories", kRoot, kRoot, false, true, 0755, kRoot, kRoot, HardLinks, false},
-    {"HardLinksInTwoDirectoriesAsAPlainUser", kNobody, kNobody, false, true, 0755, kNobody, kNobody,
-     HardLinks, false},
-    {"BindMountAndItsSource", kRoot, kRoot, true, false, 0755, kRoot, kRoot, BindMount, false},
+    {"OneNameAsRoot", kRoot, kRoot, false, true, 0755, kRoot, kRoot, OneName, true, {}},
+    {"OneNameAsAPlainUser",
+     kNobody,
+     kNobody,
+     false,
+     true,
+     0755,
+     kNobody,
+     kNobody,
+     OneName,
+     true,
+     {}},
+    {"HardLinksInTwoDirectories",
+     kRoot,
+     kRoot,
+     false,
+     true,
+     0755,
+     kRoot,
+     kRoot,
+     HardLinks,
+     false,
+     {}},
+    {"HardLinksInTwoDirectoriesAsAPlainUser",
+     kNobody,
+     kNobody,
+     false,
+     true,
+     0755,
+     kNobody,
+     kNobody,
+     HardLinks,
+     false,
+     {}},
+    {"BindMountAndItsSource", kRoot, kRoot, true, false, 0755, kRoot, kRoot, BindMount, false, {}},
     // B may write plx.cfg but not read its directory; A is root.
-    {"OneUnableToReadTheDirectory", kRoot, kNobody, false, true, 0711, kRoot, kNobody, OneName,
-     true},
+    {"OneUnableToReadTheDirectory",
+     kRoot,
+     kNobody,
+     false,
+     true,
+     0711,
+     kRoot,
+     kNobody,
+     OneName,
+     true,
+     {}},
+    // B in a container of its own, with a /run/lock of its own: the lock files never meet,
+    // Save's lock on the file does.
+    {"OneInAContainerOfItsOwn", kRoot, kRoot, true, false, 0755, kRoot, kRoot, OneName, true,
+     kContainer},
+    // ... and through a second link, so that both rewrite the one file in place.
+    {"HardLinksInTwoContainers", kRoot, kRoot, true, false, 0755, kRoot, kRoot, HardLinks, false,
+     kContainer},
 };
 
 // What the file may hold after both: one edit, or both one after the other.
 bool Whole(const std::string& bytes) {
   return bytes == kWithoutFirst || bytes == kWithoutSecond || bytes == kThird || bytes == kSecond;
+}
+
+// Each editor lingers a moment on its way into Save's lock on plx.cfg (strace holds back
+// its third fcntl call on the file, the lock; the first two are the reader's), so that the
+// two of a pair are at work at the same time: the second meets the first's lock at its
+// start, or, where the lock files do not meet, both meet at Save's lock, having loaded the
+// same file.
+std::vector<std::string> Lingering(const std::string& cfg) {
+  return UnderStrace({"-o", "/dev/null", "-P", cfg, "-e", "trace=fcntl", "-e",
+                      "inject=fcntl:delay_enter=100000:when=3"});
 }
 
 // Pairs of editors released at the same moment, many pairs at a time.
@@ -171,6 +237,10 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
     const std::string why = OwnMountNamespace();
     if (!why.empty()) GTEST_SKIP() << "no mount namespace of our own here (" << why << ")";
   }
+  if (!c.wrapperOfB.empty() &&
+      RunCommand("/", "unshare", {"--mount", "--propagation", "private", "true"}).status != 0) {
+    GTEST_SKIP() << "no unshare here";
+  }
   constexpr int kPairs = 200;
   constexpr int kAtATime = 20;
   std::vector<std::unique_ptr<Slot>> slots;
@@ -179,6 +249,7 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
     InstallProgram(slots.back()->a.path());
     InstallProgram(slots.back()->b.path());
   }
+  int refused = 0, rescued = 0;
   for (int round = 0; round < kPairs / kAtATime; ++round) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
@@ -187,8 +258,17 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
       c.layOut(*slot, c.ownerOfFile);
       if (HasFatalFailure()) return;
       const TempDir& directoryOfB = c.bInA ? slot->a : slot->b;
-      for (RunOptions setUp : {Editor(slot->a, slot->harnessA, kClearFirst, c.userA),
-                               Editor(directoryOfB, slot->harnessB, kClearSecond, c.userB)}) {
+      RunOptions editorA = Editor(slot->a, slot->harnessA, kClearFirst, c.userA);
+      RunOptions editorB = Editor(directoryOfB, slot->harnessB, kClearSecond, c.userB);
+      // Every other round as they come: often one after the other.
+      const bool linger = round % 2 == 0;
+      if (linger) editorA.wrapper = Lingering(slot->a.File("plx.cfg"));
+      editorB.wrapper = c.wrapperOfB;
+      if (linger) {
+        const std::vector<std::string> lingering = Lingering(directoryOfB.File("plx.cfg"));
+        editorB.wrapper.insert(editorB.wrapper.end(), lingering.begin(), lingering.end());
+      }
+      for (RunOptions setUp : {editorA, editorB}) {
         setUp.release = gate[0];
         setUp.releaseWriteEnd = gate[1];
         started.push_back(std::make_unique<ProgramRun>(setUp));
@@ -209,9 +289,11 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
           const std::string rescue = RescueNamedIn(run->err);
           if (c.refusedAtStartOnly || rescue.empty()) {
             EXPECT_TRUE(Has(run->err, "is open in another editor")) << pair;
+            ++refused;
           } else {
             EXPECT_TRUE(Whole(ReadFileBytes(rescue))) << pair;
             unlink(rescue.c_str());
+            ++rescued;
           }
         } else {
           EXPECT_EQ(run->status, 0) << pair;
@@ -235,6 +317,8 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
       if (HasFailure()) return;
     }
   }
+  RecordProperty("refusedAtStart", refused);
+  RecordProperty("keptInARescueFile", rescued);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, EditorsAtTheSameMoment, ::testing::ValuesIn(kSharing),

@@ -166,6 +166,7 @@ TEST_F(FailedSave, NowhereToKeepTheEditsKeepsTheFormUpUntilSpaceIsFreed) {
   const std::string held = ReadFileBytes(harness.File("held.txt"));
   EXPECT_EQ(ScreenRow(held, 25), notice + std::string(80 - notice.size(), ' ')) << held;
   EXPECT_TRUE(Has(ScreenRow(held, 2), "Parameter Set:")) << held;
+  EXPECT_FALSE(Has(held, "Saving configuration...")) << held;
   const RunResult run = editor.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, SavedLine(2, cfg));

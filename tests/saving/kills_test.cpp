@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -44,19 +43,18 @@ bool ChangesTheDisk(const std::string& call) {
 
 // Those calls between the Save's open and close, from a trace of one whole run.
 std::vector<Moment> MomentsOfASave(const std::string& calls) {
-  const std::regex line(R"(^\d+\s+(\w+)\()");
   std::map<std::string, int> seen;
   std::vector<Moment> moments;
   bool inSave = false;
   std::istringstream in(calls);
   std::string text;
   while (std::getline(in, text)) {
-    std::smatch match;
-    if (!std::regex_search(text, match, line)) continue;
-    const int number = ++seen[match[1]];
+    const std::string call = CallOf(text);
+    if (call.empty()) continue;
+    const int number = ++seen[call];
     if (Has(text, "\"file open-write plx.cfg\\n\"")) inSave = true;
     if (inSave && Has(text, "\"file close plx.cfg\\n\"")) break;
-    if (inSave && ChangesTheDisk(match[1])) moments.push_back({match[1], number});
+    if (inSave && ChangesTheDisk(call)) moments.push_back({call, number});
   }
   return moments;
 }
@@ -121,9 +119,7 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
                 0);
     }
   }
-  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
-  const std::vector<std::string> strace = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
-                                           "-qq"};
+  const std::vector<std::string> strace = UnderStrace({});
   RunOptions traced = Editor(slots[0]->program, slots[0]->harness, kClearFirst);
   traced.wrapper = strace;
   const std::string calls = slots[0]->harness.File("calls");
@@ -196,6 +192,32 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(Saving, KilledWhileSaving, ::testing::ValuesIn(kLayouts),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// A journal whose file was changed by someone else since the rewrite was cut short (it is no
+// mixture of its old and new bytes): what stands there now is not overwritten with the old.
+TEST(Journal, OfAFileChangedSinceIsNotPutBack) {
+  TempDir program(0755), elsewhere(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig);
+  ASSERT_EQ(link(cfg.c_str(), elsewhere.File("plx.cfg").c_str()), 0);
+  RunOptions setUp = Editor(program, harness, kClearFirst);
+  setUp.wrapper = UnderStrace(
+      {"-o", "/dev/null", "-e", "trace=ftruncate", "-e", "inject=ftruncate:signal=KILL:when=1"});
+  const RunResult killed = RunPlxCfg(setUp);
+  if (killed.status != 128 + SIGKILL) GTEST_SKIP() << "strace cannot run here: " << killed.err;
+  AwaitNoLockOn({LockFileFor(cfg)}, harness.File("state/plx_cfg"));
+  ASSERT_NE(ReadFileBytes(cfg), kConfig) << "the kill came before the write";
+  ASSERT_EQ(Names(harness.File("state/plx_cfg")).size(), 1u) << "no journal left";
+  const std::string theirs = Record("D 1,1", "Written by the scheduler since", "C:\\NEW.BAT");
+  WriteFileBytes(cfg, theirs);
+  const RunResult next = RunPlxCfg(Editor(program, harness, ""));
+  EXPECT_EQ(next.status, 3) << next.err;
+  EXPECT_FALSE(Has(next.trace, "half rewritten")) << next.trace;
+  EXPECT_EQ(ReadFileBytes(cfg), theirs);
+  EXPECT_EQ(Names(harness.File("state/plx_cfg")), std::vector<std::string>{})
+      << "the journal stays";
+}
 
 }  // namespace
 }  // namespace plx::test

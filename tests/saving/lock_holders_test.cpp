@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/files/edit_lock.h"
 #include "platform/files/file_names.h"
@@ -123,10 +126,58 @@ TEST_P(ReaderHoldingLocks, NeverLosesRootsEditAndIsNamed) {
 INSTANTIATE_TEST_SUITE_P(Saving, ReaderHoldingLocks, ::testing::ValuesIn(kReaders),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// While an editor holds plx.cfg, its lock file is closed to a user who may only read
+// plx.cfg: she can neither open it nor put one of hers in its place.
+TEST(LockFile, IsClosedToWhoMayOnlyReadPlxCfg) {
+  NEED_OTHER_USERS();
+  TempDir program(0755), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0664);
+  ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
+  ProgramRun editor(Editor(program, harness, Script({"snapshot held", "key s"})));
+  for (int i = 0; i < 2000 && !HoldsALock(editor.pid()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(HoldsALock(editor.pid()));
+  const std::string lock = LockFileFor(cfg);
+  const struct stat info = Stat(lock);
+  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0220))
+      << "write rights of plx.cfg's writers only";
+  EXPECT_EQ(info.st_gid, Stat(cfg).st_gid);
+  const Holder reader(kOther, [&] {
+    return open(lock.c_str(), O_RDONLY) < 0 && errno == EACCES &&
+           open(lock.c_str(), O_WRONLY) < 0 && unlink(lock.c_str()) != 0;
+  });
+  EXPECT_TRUE(reader.locked()) << "she opened or removed the lock file";
+  ReleaseHeld(harness.File("held.txt"));
+  EXPECT_EQ(editor.Wait().status, 0);
+}
+
+// A lock file she may neither use nor remove stands where hers would go (another user's,
+// not kept to the rules): she is told before the form that no lock could be taken, and
+// edits and saves all the same.
+TEST(LockFile, ThatCannotBeTakenIsSaidAndSaveStillWorks) {
+  NEED_OTHER_USERS();
+  TempDir program(0755, kNobody), harness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644, kNobody);
+  const std::string lock = LockFileFor(cfg);
+  PutFile(lock, "", 0600, kOther);
+  const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
+  unlink(lock.c_str());
+  EXPECT_TRUE(Has(run.trace,
+                  "\"plx.cfg cannot be locked (permission denied); two editors may "
+                  "both edit it.\""))
+      << run.trace;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
+}
+
 // The lock file taken as an editor takes it, by a process that then leaves it to its child.
 bool LockAndLeaveToAChild(const std::string& cfg) {
-  const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
-  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  if (HoldEditLock(cfg, Me()) < 0) return false;
   if (fork() != 0) _exit(0);  // the child holds it on; /proc/locks still names the parent
   return true;
 }
@@ -166,10 +217,7 @@ TEST(HolderLine, IsAnotherEditorWhereTheHolderCannotBeKnownForSure) {
   PutFile(cfg, kConfig, 0644, kNobody);
   // Root holds the lock file of her file (hers, as root makes it); she may not look at
   // root's descriptors.
-  const Holder root(kRoot, [&] {
-    const int fd = open(LockFileFor(cfg).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
-    return fd >= 0 && fchown(fd, kNobody.uid, kNobody.gid) == 0 && flock(fd, LOCK_EX) == 0;
-  });
+  const Holder root(kRoot, [&] { return HoldEditLock(cfg, kNobody) >= 0; });
   ASSERT_TRUE(root.locked());
   const RunResult run = RunPlxCfg(Editor(program, harness, kClearFirst, kNobody));
   unlink(LockFileFor(cfg).c_str());

@@ -227,10 +227,9 @@ TEST_P(OutputOnAFileKeptWithPlxCfg, IsAUsageErrorThatTouchesNothing) {
   const std::string kept = c.lock ? LockFileFor(cfg) : program.File("plx.cfg.rescue-AbCdEf");
   const std::string other = c.lock ? kept + ".other-name" : elsewhere.File("kept.txt");
   // The lock as an editor holds it, while the second one starts.
-  const int held = c.lock ? open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0200) : -1;
+  const int held = c.lock ? HoldEditLock(cfg, Me()) : -1;
   if (c.lock) {
     ASSERT_GE(held, 0) << kept;
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   } else {
     PutFile(kept, kFirst, 0600);
   }

@@ -202,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another user swaps plx.cfg, in a sticky directory, between a file of hers and a link of
-// hers to a file only root may read, as fast as she can. Root's reports and editor read
-// what stands at the name once, and never through her link.
+// hers to a file only root may read, as fast as she can. Root's reports and editor open
+// what stands at the name once, after its check, never through a link put there since.
 TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
   NEED_OTHER_USERS();
   TempDir program(01777), victims(0755);
@@ -226,13 +226,23 @@ TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
     }
   }
   TempDir harness(01777);
+  // Each open of plx.cfg waits a moment on its way in, after the check of the name, while
+  // she swaps: what stands there then is what the open meets.
+  const std::vector<std::string> slowOpen =
+      UnderStrace({"-o", "/dev/null", "-P", "plx.cfg", "-P", cfg, "-e", "trace=openat", "-e",
+                   "inject=openat:delay_enter=20000"});
+  std::vector<std::string> list = slowOpen;
+  list.insert(list.end(), {program.File("plx_cfg"), "--list"});
+  RunOptions setUp = Editor(program, harness, "");
+  setUp.wrapper = slowOpen;
   int refused = 0, read = 0;
-  for (int i = 0; i < 150; ++i) {
-    const RunResult list = RunCommand(program.path(), program.File("plx_cfg"), {"--list"});
-    EXPECT_FALSE(Has(list.out, "ROOT ONLY")) << "run " << i;
-    const RunResult editor = RunPlxCfg(Editor(program, harness, ""));
+  for (int i = 0; i < 60; ++i) {
+    const RunResult listed =
+        RunCommand(program.path(), list.front(), {list.begin() + 1, list.end()});
+    EXPECT_FALSE(Has(listed.out, "ROOT ONLY")) << "run " << i;
+    const RunResult editor = RunPlxCfg(setUp);
     EXPECT_FALSE(Has(editor.screen, "ROOT ONLY")) << "run " << i;
-    for (const RunResult* run : {&list, &editor}) {
+    for (const RunResult* run : {&listed, &editor}) {
       refused += Has(run->err, "is not followed: it belongs to another user");
       read += run->status == 0 || run->status == 3;
     }

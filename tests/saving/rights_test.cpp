@@ -105,6 +105,8 @@ const Rights kRefused[] = {
     {"HerOwnReadOnlyFile", kNobody, 0755, kNobody, 0444, kNobody},
     // Nothing to write and nowhere to create it.
     {"NoFileInAnotherUsersDirectory", kRoot, 0755, std::nullopt, 0, kNobody},
+    // Others may rename what she would put beside plx.cfg: her rescue file goes elsewhere.
+    {"UnwritableFileInADirectoryEveryoneMayWrite", kRoot, 0777, kRoot, 0644, kNobody},
 };
 
 class Refused : public ::testing::TestWithParam<Rights> {};
@@ -222,16 +224,8 @@ TEST(Privacy, APrivateFileStaysPrivateWhileItIsSaved) {
   TempDir harness(01777);
   RunOptions setUp = Editor(program, harness, kClearFirst);
   const std::string calls = harness.File("calls");
-  // Under ptrace the leak checker of a sanitizer build cannot work; the rest of it can.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   calls,
-                   "-e",
-                   "trace=open,openat,creat,mkdir,mkdirat,chmod,fchmod,fchmodat"};
+  setUp.wrapper = UnderStrace(
+      {"-o", calls, "-e", "trace=open,openat,creat,mkdir,mkdirat,chmod,fchmod,fchmodat"});
   const RunResult run = RunPlxCfg(setUp);
   ASSERT_EQ(run.status, 0) << run.err << ReadFileBytes(calls);
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);

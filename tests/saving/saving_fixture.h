@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/files_and_scripts.h"
 #include "support/run_binary.h"
@@ -44,6 +45,39 @@ inline RunOptions Editor(const TempDir& program, const TempDir& harness, const s
   options.arguments = {"/M"};
   options.withConfig = false;
   return options;
+}
+
+// The editor run under strace -f with these options of its own. Under ptrace the leak
+// checker of a sanitizer build cannot work; the rest of it can.
+inline std::vector<std::string> UnderStrace(const std::vector<std::string>& options) {
+  std::vector<std::string> wrapper = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+  wrapper.insert(wrapper.end(), options.begin(), options.end());
+  return wrapper;
+}
+
+// The call a line of strace -f is of ("1234 openat(..." gives "openat"); empty for others.
+inline std::string CallOf(const std::string& line) {
+  std::size_t at = line.find_first_not_of("0123456789");
+  if (at == 0 || at == std::string::npos) return {};
+  at = line.find_first_not_of(' ', at);
+  const std::size_t end =
+      line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at);
+  if (at == std::string::npos || end == std::string::npos || end == at || line[end] != '(') {
+    return {};
+  }
+  return line.substr(at, end - at);
+}
+
+// What strace -y shows of a descriptor from `at` in a line ("5</tmp/plx.cfg>"): the number
+// and the file; -1 where there is none.
+inline int DescriptorAt(const std::string& line, std::size_t at, std::string& file) {
+  std::size_t end = at;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == at || end >= line.size() || line[end] != '<') return -1;
+  const std::size_t close = line.find('>', end);
+  if (close == std::string::npos) return -1;
+  file = line.substr(end + 1, close - end - 1);
+  return std::stoi(line.substr(at, end - at));
 }
 
 }  // namespace plx::test

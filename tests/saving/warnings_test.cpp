@@ -191,19 +191,8 @@ TEST_P(CloseFailing, AfterTheFlushIsNoFailureOfSave) {
   }
   RunOptions setUp = Editor(program, harness, kClearFirst);
   // Every close of a descriptor of plx.cfg or of its new file reports an I/O error.
-  setUp.wrapper = {"env",
-                   "ASAN_OPTIONS=detect_leaks=0",
-                   "strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-P",
-                   cfg,
-                   "-e",
-                   "trace=close",
-                   "-e",
-                   "inject=close:error=EIO"};
+  setUp.wrapper = UnderStrace(
+      {"-o", "/dev/null", "-P", cfg, "-e", "trace=close", "-e", "inject=close:error=EIO"});
   const RunResult run = RunPlxCfg(setUp);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, SavedLine(2, cfg));

@@ -46,6 +46,9 @@ std::string Padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
 }
 
+// Longer than a piece, with nothing in it that a schedule line reads.
+const std::string kLong(70000, 'x');
+
 struct ScheduleCase {
   std::string line;
   int daySchedule;
@@ -79,6 +82,17 @@ TEST_F(Reader, ScheduleLineGrammar) {
       {"X", 0, "0000000", 0, 0, 0, 0, 0, 0},
       {"", 0, "0000000", 0, 0, 0, 0, 0, 0},
       {" D 135,2", 0, "0000000", 0, 0, 0, 0, 0, 0},
+      // Lines longer than the pieces a line is read in (64 KiB): what lies beyond the first
+      // piece counts as it would in a short line.
+      {"D 1" + kLong + "5,3", 1, "1000100", 3, 0, 0, 0, 0, 0},
+      {"D 1" + kLong + "7", 1, "1000001", 7, 0, 0, 0, 0, 0},  // no comma, in the last piece
+      {"D 3," + std::string(70000, '5') + "4", 1, "0010000", 4, 0, 0, 0, 0, 0},
+      {"D 12" + std::string(70000, '6') + "," + kLong, 1, "1100010", 0, 0, 0, 0, 0, 0},
+      {"D " + std::string(70000, ' ') + "1234567,1", 1, "1111111", 1, 0, 0, 0, 0, 0},
+      {"I 01-02-1995," + std::string(70000, ' ') + "7", 0, "0000000", 0, 1, 1, 2, 1995, 7},
+      {"I 01-02-1995,42" + kLong, 0, "0000000", 0, 1, 1, 2, 1995, 42},
+      {"I 01-02-1995,0" + std::string(70000, '0') + "9", 0, "0000000", 0, 1, 1, 2, 1995, 9},
+      {"X" + kLong + "D 1,1", 0, "0000000", 0, 0, 0, 0, 0, 0},
   };
   for (const ScheduleCase& c : cases) {
     test::ResetForTest(false);
@@ -258,6 +272,12 @@ TEST_F(Reader, NumberTooLargeInTheFileRaisesSixNamingTheLine) {
   EXPECT_EQ(Load(Record("D 1,1") + Record("I 01-02-1995,40000")), 6);
   EXPECT_NE(detail_.find("plx.cfg line 6"), std::string::npos) << detail_;
   EXPECT_NE(detail_.find("40000"), std::string::npos) << detail_;
+  // Digits past the first piece of the line: the number's first 20 characters shown.
+  test::ResetForTest(false);
+  EXPECT_EQ(Load(Record("I 01-02-1995,1" + std::string(70000, '2'))), 6);
+  EXPECT_NE(detail_.find("plx.cfg line 1: the number \"1" + std::string(19, '2') + "...\""),
+            std::string::npos)
+      << detail_;
 }
 
 }  // namespace

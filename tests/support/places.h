@@ -58,6 +58,11 @@ std::vector<std::string> Names(const std::string& directory);
 // The stat of a path (lstat: links are not followed).
 struct stat Stat(const std::string& path);
 
+// Takes the lock an editor of plx.cfg at `cfg` takes, as an editor takes it (its lock file
+// made whole, of `owner` and mode 0200, locked, and only then given its name), and holds it
+// while the descriptor it returns is open; -1 where it could not.
+int HoldEditLock(const std::string& cfg, User owner);
+
 // Gives the test process a mount namespace of its own, private all the way down, so that
 // what the test mounts is gone when the process ends. Empty when that worked, else why not.
 std::string OwnMountNamespace();

@@ -1,6 +1,8 @@
 #include "support/test_console.h"
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "control/control.h"
 #include "interaction/mouse.h"
@@ -32,6 +34,25 @@ void TestDisplay::Gather(Awaiting awaiting, int) {
       pointer.pop_front();
     }
   }
+}
+
+void SleepingClock::Gather(Awaiting awaiting, int timeoutMs) {
+  if (awaiting == Awaiting::kPointer) pointerWaits.push_back(timeoutMs);
+  if (awaiting != Awaiting::kTime) {
+    TestDisplay::Gather(awaiting, timeoutMs);
+    return;
+  }
+  timedWaits.push_back(timeoutMs);
+  // A timed wait always has its deadline, and a pause needs a few waits at most.
+  if (timeoutMs < 0) throw std::runtime_error("a timed wait without a time limit");
+  if (timedWaits.size() > 100) throw std::runtime_error("the wait did not end");
+  double slept = timeoutMs / 1000.0;
+  if (duringNextWait) {
+    slept /= 2;
+    plx::Input().PushPointer(*duringNextWait);
+    duringNextWait.reset();
+  }
+  clock = std::fmod(clock + slept, 86400);
 }
 
 double TestDisplay::SecondsSinceMidnight() {

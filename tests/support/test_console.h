@@ -3,7 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console/display.h"
 
@@ -28,6 +30,18 @@ class TestDisplay : public Display {
   std::string CurrentDate() override { return date; }
   void Present() override {}
   void Close(int) override {}
+};
+
+// A clock that stands still but while a timed wait sleeps: a wait moves it on by the time
+// it asked for, as the real clock would have moved when the wait ended at its deadline.
+// Input due in the middle of the next timed wait ends that wait early.
+class SleepingClock : public TestDisplay {
+ public:
+  double SecondsSinceMidnight() override { return clock; }
+  void Gather(Awaiting awaiting, int timeoutMs) override;
+  std::vector<int> timedWaits;    // the time limits of the timed waits, in milliseconds
+  std::vector<int> pointerWaits;  // and of the polls
+  std::optional<PointerState> duringNextWait;
 };
 
 // A fresh start for one test: the screen, the program-wide values and the mouse driver as

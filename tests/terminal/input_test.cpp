@@ -48,7 +48,7 @@ TEST(KeyCharacter, CharactersAndKeysBecomeWhatReadKeyGives) {
       {"F12", true, static_cast<std::uint32_t>(KEY_F(12)), 0},
       {"Shift-Tab", true, KEY_BTAB, 0},
       {"a resize", true, KEY_RESIZE, std::nullopt},
-      {"a mouse report's start", true, kSgrMouseKey, std::nullopt},
+      {"gpm's mouse", true, KEY_MOUSE, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,75 +144,194 @@ TEST(MouseReport, LegacyReleaseLetsGoOfEveryButton) {
   EXPECT_EQ(state.buttons, 0);
 }
 
-// One input of wget_wch: a character, or a key code.
-struct Input {
-  bool keyCode;
-  std::uint32_t value;
+// What came in one read of the terminal; a late one came after the decoder stopped
+// waiting for the rest of what came before it.
+struct Read {
+  std::string bytes;
+  bool late = false;
 };
 
-std::vector<Input> Chars(const std::string& text) {
-  std::vector<Input> inputs;
-  for (const char c : text) inputs.push_back({false, static_cast<unsigned char>(c)});
-  return inputs;
+Read Late(std::string bytes) {
+  return {std::move(bytes), true};
 }
 
-std::vector<Input> operator+(std::vector<Input> first, const std::vector<Input>& more) {
-  first.insert(first.end(), more.begin(), more.end());
-  return first;
+// The events of the reads as Pump hands them on: keys as their numbers, mouse reports as
+// "M code x y" or "R code x y" for a release.
+std::vector<std::string> Decoded(const std::vector<Read>& reads) {
+  KeyDecoder decoder;
+  std::vector<TerminalEvent> events;
+  for (const Read& read : reads) {
+    if (read.late) decoder.EndOfInput(events);
+    decoder.Take(read.bytes, events);
+  }
+  decoder.EndOfInput(events);
+  std::vector<std::string> shown;
+  for (const TerminalEvent& event : events) {
+    if (event.kind == TerminalEvent::Kind::kKey) {
+      shown.push_back(std::to_string(event.key));
+    } else {
+      const MouseReport& r = event.report;
+      shown.push_back(std::string(r.release ? "R " : "M ") + std::to_string(r.code) + " " +
+                      std::to_string(r.x) + " " + std::to_string(r.y));
+    }
+  }
+  return shown;
 }
 
-const std::vector<Input> kPasteStart = {{true, kPasteStartKey}};
-const std::vector<Input> kPasteEnd = {{true, kPasteEndKey}};
+std::vector<std::string> Keys(std::initializer_list<int> keys) {
+  std::vector<std::string> shown;
+  for (const int key : keys) shown.push_back(std::to_string(key));
+  return shown;
+}
+
+const std::string kPasteStart = "\x1b[200~";
+const std::string kPasteEnd = "\x1b[201~";
+
+struct DecoderCase {
+  const char* what;
+  std::vector<Read> reads;
+  std::vector<std::string> expected;
+};
+
+// Whatever way the terminal's bytes are cut into reads, as long as each comes while the
+// decoder still waits for it, the same keys and reports come out: one read of a burst,
+// one read a byte, or the reads of the case.
+void ExpectDecoded(const DecoderCase& c) {
+  SCOPED_TRACE(c.what);
+  EXPECT_EQ(Decoded(c.reads), c.expected);
+  bool anyLate = false;
+  std::string whole;
+  for (const Read& read : c.reads) {
+    anyLate = anyLate || read.late;
+    whole += read.bytes;
+  }
+  if (anyLate) return;
+  EXPECT_EQ(Decoded({{whole}}), c.expected) << "in one read";
+  std::vector<Read> bytes;
+  for (const char byte : whole) bytes.push_back({std::string(1, byte)});
+  EXPECT_EQ(Decoded(bytes), c.expected) << "a byte a read";
+}
 
 TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
-  const struct {
-    const char* what;
-    std::vector<std::vector<Input>> reads;  // what each read of the terminal brought
-    std::vector<int> expected;
-  } cases[] = {
-      {"Esc alone", {Chars("\x1b")}, {27}},
-      {"Esc, then a letter in a later read", {Chars("\x1b"), Chars("x")}, {27, 'x'}},
-      {"Alt-x", {Chars("\x1bx")}, {0}},
-      {"Alt-x twice", {Chars("\x1bx\x1bx")}, {0, 0}},
-      {"Alt-Enter is not Enter", {Chars("\x1b\r")}, {0}},
-      {"Alt-Esc", {Chars("\x1b\x1b")}, {0}},
-      {"Alt with a key ncurses decodes", {Chars("\x1b") + std::vector<Input>{{true, KEY_UP}}}, {0}},
-      {"a sequence ncurses does not know", {Chars("\x1b[27;5;13~a")}, {0, 'a'}},
-      {"a sequence cut between two reads", {Chars("\x1b[27;5"), Chars(";13~b")}, {0, 'b'}},
-      {"SS3 sequence: F1", {Chars("\x1bOPc")}, {kF1Key, 'c'}},
-      {"another SS3 sequence", {Chars("\x1bOQc")}, {0, 'c'}},
-      {"a cut sequence that never ends", {Chars("\x1b[1;")}, {0}},
-      {"cursor key from ncurses", {{{true, KEY_LEFT}}}, {0}},
-      {"plain text", {Chars("ab c")}, {'a', 'b', ' ', 'c'}},
+  const DecoderCase cases[] = {
+      {"plain text", {{"ab c"}}, Keys({'a', 'b', ' ', 'c'})},
+      {"Enter, line feed, Tab, DEL, ^H", {{"\r\n\t\x7f\x08"}}, Keys({13, 13, 9, 8, 8})},
+      {"other control characters mean nothing",
+       {{"\x01"
+         "a\x1f"}},
+       Keys({'a'})},
+      {"UTF-8 to code page 437", {{"\xc3\xa9\xc2\xa3\xe2\x95\x94"}}, Keys({130, 156, 201})},
+      {"a character code page 437 lacks",
+       {{"\xe2\x82\xac"
+         "a"}},
+       Keys({'a'})},
+      {"a character cut between two reads", {{"\xe2\x95"}, {"\x94"}}, Keys({201})},
+      {"a character cut short for good", {{"a\xe2\x95"}, Late("b")}, Keys({'a', 'b'})},
+      {"bytes that are no UTF-8",
+       {{"\xff"
+         "a\x80"
+         "b"}},
+       Keys({'a', 'b'})},
+      {"Esc alone", {{"\x1b"}}, Keys({27})},
+      {"Esc, then a letter after the escape delay", {{"\x1b"}, Late("x")}, Keys({27, 'x'})},
+      {"Esc and a letter within it: Alt-x", {{"\x1b"}, {"x"}}, Keys({0})},
+      {"Alt-x twice", {{"\x1bx\x1bx"}}, Keys({0, 0})},
+      {"Alt with a character of several bytes",
+       {{"\x1b\xc3\xa9"
+         "a"}},
+       Keys({0, 'a'})},
+      {"Alt-Enter is not Enter", {{"\x1b\r"}}, Keys({0})},
+      {"Alt-Esc", {{"\x1b\x1b"}}, Keys({0})},
+      {"Alt-Esc, then a letter", {{"\x1b\x1bx"}}, Keys({0, 'x'})},
+      {"Alt with a cursor key", {{"\x1b\x1b[A"}}, Keys({0})},
+      {"cursor keys, normal and application mode, with Ctrl",
+       {{"\x1b[A\x1bOB\x1b[1;5C"}},
+       Keys({0, 0, 0})},
+      {"Home, End, Delete, Shift-Tab", {{"\x1b[H\x1b[F\x1b[3~\x1b[Z"}}, Keys({0, 0, 0, 0})},
+      {"function keys: xterm's F1 and F5, rxvt's F1, the Linux console's F1 and F2; F1 told "
+       "apart for the walk's keys",
+       {{"\x1bOP\x1b[15~\x1b[11~\x1b[[A\x1b[[B"}},
+       Keys({kF1Key, 0, kF1Key, kF1Key, 0})},
+      {"Alt-F1 is no F1", {{"\x1b\x1bOP"}}, Keys({0})},
+      {"keypad Enter", {{"\x1bOM"}}, Keys({13})},
+      {"a sequence nothing here knows", {{"\x1b[27;5;13~a"}}, Keys({0, 'a'})},
+      {"a sequence cut between two reads", {{"\x1b[27;5"}, {";13~b"}}, Keys({0, 'b'})},
+      {"a cut sequence that never ends", {{"\x1b[1;"}}, Keys({0})},
+      {"a control character inside a sequence", {{"\x1b[1\r"}}, Keys({0, 13})},
+      {"SS3 sequence", {{"\x1bOQc"}}, Keys({0, 'c'})},
+      {"a terminal's replies are no keys",
+       {{"\x1b[?1000;2$y\x1b[?62;c"
+         "z"}},
+       Keys({'z'})},
       {"a paste: its line break ends the edit, the rest is dropped",
-       {kPasteStart + Chars("first\rsecond\rthird") + kPasteEnd},
-       {'f', 'i', 'r', 's', 't', 13}},
+       {{kPasteStart + "first\rsecond\rthird" + kPasteEnd}},
+       Keys({'f', 'i', 'r', 's', 't', 13})},
       {"a paste with CR LF and a line feed alone",
-       {kPasteStart + Chars("ab\r\ncd\nef") + kPasteEnd},
-       {'a', 'b', 13}},
-      {"a paste's TAB ends the edit as well", {kPasteStart + Chars("a\tb") + kPasteEnd}, {'a', 9}},
+       {{kPasteStart + "ab\r\ncd\nef" + kPasteEnd}},
+       Keys({'a', 'b', 13})},
+      {"a paste's TAB ends the edit as well", {{kPasteStart + "a\tb" + kPasteEnd}}, Keys({'a', 9})},
       {"a paste over several reads",
-       {kPasteStart + Chars("one"), Chars(" two\rthree"), Chars("four") + kPasteEnd},
-       {'o', 'n', 'e', ' ', 't', 'w', 'o', 13}},
+       {{kPasteStart + "one"}, Late(" two\rthree"), Late("four" + kPasteEnd)},
+       Keys({'o', 'n', 'e', ' ', 't', 'w', 'o', 13})},
+      {"the end of a paste cut between two reads",
+       {{kPasteStart + "ab\x1b"}, {"[201~\r"}},
+       Keys({'a', 'b', 13})},
       {"an ESC in a paste is no key and starts nothing",
-       {kPasteStart + Chars("a\x1bxb") + kPasteEnd},
-       {'a', 'x', 'b'}},
+       {{kPasteStart + "a\x1bxb" + kPasteEnd}},
+       Keys({'a', 'x', 'b'})},
+      {"a cursor key's sequence in a paste means nothing",
+       {{kPasteStart + "a\x1b[Ab" + kPasteEnd}},
+       Keys({'a', 'b'})},
       {"typing after a paste counts again",
-       {kPasteStart + Chars("p\rq") + kPasteEnd + Chars("t\r")},
-       {'p', 13, 't', 13}},
+       {{kPasteStart + "p\rq" + kPasteEnd + "t\r"}},
+       Keys({'p', 13, 't', 13})},
       {"a second paste goes in whole",
-       {kPasteStart + Chars("1\r2") + kPasteEnd + kPasteStart + Chars("3\r4") + kPasteEnd},
-       {'1', 13, '3', 13}},
+       {{kPasteStart + "1\r2" + kPasteEnd + kPasteStart + "3\r4" + kPasteEnd}},
+       Keys({'1', 13, '3', 13})},
+  };
+  for (const auto& c : cases) ExpectDecoded(c);
+}
+
+TEST(KeyDecoder, MouseReportsComeInOrderWithTheKeys) {
+  const DecoderCase cases[] = {
+      {"an SGR press and release between two keys",
+       {{"a\x1b[<0;12;5M\x1b[<0;12;5mb"}},
+       {"97", "M 0 12 5", "R 0 12 5", "98"}},
+      {"a report cut between two reads", {{"\x1b[<2;30"}, {"0;200M"}}, {"M 2 300 200"}},
+      {"a legacy report, its bytes past 127 no UTF-8",
+       {{"\x1b[M !!\x1b[M#\xff\xff"}},
+       {"M 0 1 1", "R 3 223 223"}},
+      {"Esc just before a report was the Esc key", {{"\x1b\x1b[<0;1;1M"}}, {"27", "M 0 1 1"}},
+      {"a report cut short for good is dropped", {{"\x1b[<0;1"}, Late("x")}, {"120"}},
+      {"a malformed report is dropped",
+       {{"\x1b[<0;1M"
+         "x"}},
+       {"120"}},
+  };
+  for (const auto& c : cases) ExpectDecoded(c);
+}
+
+TEST(KeyDecoder, WaitsForTheRestOnlyOfWhatIsCutShort) {
+  const struct {
+    const char* bytes;
+    int wait;
+  } cases[] = {
+      {"abc", 0},
+      {"\x1b[A", 0},
+      {"\x1b", kEscapeDelayMs},
+      {"\x1b\x1b", kEscapeDelayMs},
+      {"\x1b[1;", kSequenceRestMs},
+      {"\x1bO", kSequenceRestMs},
+      {"\x1b[<0;1", kSequenceRestMs},
+      {"\x1b[M!", kSequenceRestMs},
+      {"\xe2\x95", kSequenceRestMs},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.bytes);
     KeyDecoder decoder;
-    std::vector<int> keys;
-    for (const auto& read : c.reads) {
-      for (const Input& input : read) decoder.Take(input.keyCode, input.value, keys);
-      if (!decoder.MidSequence() || &read == &c.reads.back()) decoder.EndOfInput(keys);
-    }
-    EXPECT_EQ(keys, c.expected);
+    std::vector<TerminalEvent> events;
+    decoder.Take(c.bytes, events);
+    EXPECT_EQ(decoder.RestWaitMs(), c.wait);
   }
 }
 

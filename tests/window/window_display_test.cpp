@@ -361,7 +361,7 @@ TEST_F(WindowDisplayTest, KeysTypedDuringATimedWaitFillA15KeyBuffer) {
   Xdo({"windowfocus", "--sync", Id()});
   Xdo({"type", "abcdefghijklmnopqrst"});
   for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
-    WaitBriefly();
+    WaitBriefly(SecondsSinceMidnight() + 0.1);
   }
   Xdo({"type", "Z"});
   Watchdog watchdog;
@@ -427,7 +427,8 @@ TEST_F(WindowDisplayTest, ClosingTheWindowEndsEveryWaitWithStatus130) {
       for (;;) {
         if (wait == Wait::kReadKey || wait == Wait::kCtrlC) ReadQueuedKey();
         if (wait == Wait::kPollPointer) PollMouse();
-        if (wait == Wait::kWaitBriefly) WaitBriefly();
+        // A long timed wait: the close ends it.
+        if (wait == Wait::kWaitBriefly) WaitBriefly(SecondsSinceMidnight() + 10);
       }
     } catch (const ProgramEnd& end) {
       status = end.status;

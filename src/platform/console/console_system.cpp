@@ -23,11 +23,11 @@
 namespace plx {
 
 double SecondsSinceMidnight() {
-  return CurrentDisplay().SecondsSinceMidnight();
+  return ReadClock();
 }
 
-void WaitBriefly() {
-  AwaitInput(Awaiting::kTime, kWaitStepMs);
+void WaitBriefly(const double& until) {
+  AwaitClock(until);
 }
 
 std::string CurrentDate() {

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/console/failure.h"
@@ -13,6 +15,9 @@ namespace plx {
 
 namespace {
 std::unique_ptr<Display> displayInUse;
+constexpr double kDay = 86400;
+double lastReading = -1;  // none yet
+std::uint64_t readings = 0;
 }  // namespace
 
 Display& CurrentDisplay() {
@@ -25,6 +30,7 @@ void UseDisplay(std::unique_ptr<Display> display) {
   displayInUse = std::move(display);
   Input().Clear();
   ResetHints();
+  lastReading = -1;
 }
 
 bool HaveDisplay() {
@@ -63,6 +69,30 @@ int ReadQueuedKey() {
   const int key = input.TakeKey();
   KeyTaken(key);
   return key;
+}
+
+double ReadClock() {
+  lastReading = CurrentDisplay().SecondsSinceMidnight();
+  ++readings;
+  return lastReading;
+}
+
+std::uint64_t ClockReadings() {
+  return readings;
+}
+
+void AwaitClock(double until) {
+  // A caller that has not read the clock (none does) gets a reading of its own.
+  if (lastReading < 0) ReadClock();
+  AwaitInput(Awaiting::kTime, MillisecondsUntil(until, lastReading));
+}
+
+int MillisecondsUntil(double until, double now) {
+  double left = std::fmod(until - now, kDay);
+  if (left > kDay / 2) left -= kDay;
+  if (left <= -kDay / 2) left += kDay;
+  if (left <= 0) return 0;
+  return static_cast<int>(std::ceil(left * 1000));
 }
 
 }  // namespace plx

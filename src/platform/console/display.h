@@ -5,6 +5,7 @@
 // the mouse driver are the only callers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -76,9 +77,24 @@ void AwaitInput(Awaiting awaiting, int timeoutMs);
 // The next key, waiting as long as it takes.
 int ReadQueuedKey();
 
-// How long one step of a timed wait may sleep for input, and a poll while a button is
-// held (so that the held button's repeats keep their pace).
-inline constexpr int kWaitStepMs = 10;
+// --- the clock of the timed waits ---
+// The time of day from the display in use, remembered: the timed wait that follows a
+// reading sleeps for what is left from it, so that the clock is read once a wake-up.
+double ReadClock();
+// Readings so far: the driver tells by it whether its caller times its own wait.
+std::uint64_t ClockReadings();
+// One step of a timed wait: until the clock reads `until` or input comes, whichever is
+// first, in one wait (AwaitInput) for the time left after the last reading. `until` may
+// lie past 86400 (after midnight), and a deadline behind the reading waits not at all.
+void AwaitClock(double until);
+// The milliseconds from `now` to `until` on the time-of-day clock, rounded up so that the
+// wait ends at the deadline and not just before it; the nearer way round midnight, 0 when
+// the deadline has passed.
+int MillisecondsUntil(double until, double now);
+
+// How long a poll waits while a button is held and its caller does not time its own wait
+// (the mouse loop over a place where the press does nothing): the loop comes round that
+// often, to act again if the press ever means something.
 inline constexpr int kHeldPollWaitMs = 10;
 
 }  // namespace plx

@@ -6,6 +6,7 @@
 #include "platform/console/mouse_driver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/console/display.h"
@@ -21,6 +22,9 @@ namespace {
 // Shown while the counter is 0; a hide takes it below, a show brings it back up to 0 at most.
 // A driver starts, and a reset leaves it, at -1: hidden.
 int visibilityCounter = -1;
+
+// The clock's readings when the last poll returned (ClockReadings).
+std::uint64_t readingsAtLastPoll = 0;
 
 void Tell(bool wasShown) {
   const bool shown = visibilityCounter == 0;
@@ -41,11 +45,16 @@ PointerState PollMouse() {
   Display& display = CurrentDisplay();
   InputQueue& input = Input();
   display.Present();
+  // A caller that read the clock since its last poll times a wait of its own (a toggle's
+  // pause, a command's repeat) and sleeps in it: the poll must not add a wait to that.
+  const bool callerTimes = ClockReadings() != readingsAtLastPoll;
   if (!input.HasPointerChange()) {
     // Nothing can change until input comes, unless a button is held: its repeats need
     // the loop to come round.
-    GatherInput(Awaiting::kPointer, input.Latest().buttons != 0 ? kHeldPollWaitMs : kUntilInput);
+    const int held = callerTimes ? 0 : kHeldPollWaitMs;
+    GatherInput(Awaiting::kPointer, input.Latest().buttons != 0 ? held : kUntilInput);
   }
+  readingsAtLastPoll = ClockReadings();
   bool dropped = false;
   const PointerState pointer = input.TakePointer(dropped);
   // The mouse loop ignores keys: they bring up what it takes instead, until a press.
@@ -101,6 +110,7 @@ bool MousePointerShown() {
 
 void ResetMouseDriver() {
   visibilityCounter = -1;
+  readingsAtLastPoll = ClockReadings();
 }
 
 }  // namespace plx

@@ -17,8 +17,10 @@ void ResetMouseDriver();                          // as at program start: hidden
 // (each reaches a poll of its own, so a quick click is never lost), else the pointer as
 // it is. The keys that came before what it reports are dropped, never kept for a later
 // ReadKey: nothing reads the keyboard while the mouse loop polls. With nothing new it
-// waits for input as long as it takes, or while a button is held kHeldPollWaitMs at
-// most, so that a held button repeats at its pace.
+// waits for input as long as it takes; while a button is held, kHeldPollWaitMs at most,
+// so that the loop comes round to act on the held button again, and not at all when the
+// caller read the clock since its last poll (it sleeps in its own timed wait, whose
+// deadline is the repeat's pace).
 PointerState PollMouse();
 
 }  // namespace plx

@@ -1,54 +1,38 @@
-// PNG files through libpng's simplified interface, which reports trouble by its result
-// instead of a long jump, so nothing here has to live with setjmp.
+// Pictures as PNG, through the pictures' module (picture_module.h), loaded at the first
+// picture written or read: a run that has none never loads libpng.
 #include "platform/console/png_image.h"
 
-#include <png.h>
-
-#include <vector>
-
 #include "platform/console/failure.h"
+#include "platform/console/module_file.h"
 #include "platform/console/output_file.h"
+#include "platform/console/picture_module.h"
 
 namespace plx {
 
 namespace {
 
-constexpr std::size_t kRowBytes = kSurfaceWidth * 3;
-
-png_image BlankImage() {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  return image;
+// The module, checked before anything of it is called; a picture that cannot be made
+// without it is a device failure, as one libpng cannot make.
+const PictureModule& Pictures() {
+  static const PictureModule* module = nullptr;
+  if (module != nullptr) return *module;
+  const ModuleEntry entry =
+      LoadModuleEntry(kPictureModuleFile, kPictureModuleSymbol, "picture module");
+  if (entry.address == nullptr) Raise(kDeviceIoError, "PNG: " + entry.reason);
+  const auto* loaded = static_cast<const PictureModule*>(entry.address);
+  if (entry.size != sizeof(PictureModule) || !loaded->BuiltLikeThisProgram()) {
+    Raise(kDeviceIoError, "PNG: " + entry.path + " was built for another version of plx_cfg");
+  }
+  module = loaded;
+  return *module;
 }
 
 }  // namespace
 
 std::string PngBytes(const Picture& picture) {
-  std::vector<png_byte> rgb(kRowBytes * kSurfaceHeight);
-  std::size_t at = 0;
-  for (const auto& row : picture) {
-    for (std::uint32_t colour : row) {
-      rgb[at++] = static_cast<png_byte>(colour >> 16);
-      rgb[at++] = static_cast<png_byte>(colour >> 8);
-      rgb[at++] = static_cast<png_byte>(colour);
-    }
-  }
-  png_image image = BlankImage();
-  image.width = kSurfaceWidth;
-  image.height = kSurfaceHeight;
-  image.format = PNG_FORMAT_RGB;
-  // Asked for the size first, then written into a buffer of that size.
-  png_alloc_size_t size = 0;
-  std::string bytes;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), kRowBytes, nullptr) != 0) {
-    bytes.resize(size);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), kRowBytes, nullptr) ==
-        0) {
-      size = 0;
-    }
-  }
-  if (size == 0) Raise(kDeviceIoError, std::string("PNG: ") + image.message);
-  bytes.resize(size);
+  std::string problem;
+  std::string bytes = Pictures().pngBytes(picture, problem);
+  if (bytes.empty()) Raise(kDeviceIoError, "PNG: " + problem);
   return bytes;
 }
 
@@ -57,24 +41,7 @@ void WritePng(const std::string& path, const Picture& picture) {
 }
 
 bool ReadPng(const std::string& path, Picture& picture) {
-  png_image image = BlankImage();
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-  if (image.width != kSurfaceWidth || image.height != kSurfaceHeight) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(kRowBytes * kSurfaceHeight);
-  if (png_image_finish_read(&image, nullptr, rgb.data(), kRowBytes, nullptr) == 0) return false;
-  std::size_t at = 0;
-  for (auto& row : picture) {
-    for (std::uint32_t& colour : row) {
-      colour = static_cast<std::uint32_t>(rgb[at]) << 16 |
-               static_cast<std::uint32_t>(rgb[at + 1]) << 8 | rgb[at + 2];
-      at += 3;
-    }
-  }
-  return true;
+  return Pictures().readPng(path, picture);
 }
 
 }  // namespace plx

@@ -39,10 +39,4 @@ std::string SystemDate() {
   return text;
 }
 
-void SleepBriefly() {
-  // Short enough that a timed wait still ends within a few milliseconds of its target.
-  const timespec pause{0, 5'000'000};
-  nanosleep(&pause, nullptr);
-}
-
 }  // namespace plx

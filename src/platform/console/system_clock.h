@@ -10,6 +10,5 @@ namespace plx {
 
 PLX_FOR_MODULES double SystemSecondsSinceMidnight();  // local time, 0 <= t < 86400
 PLX_FOR_MODULES std::string SystemDate();             // today in local time as "mm-dd-yyyy"
-PLX_FOR_MODULES void SleepBriefly();  // a few milliseconds, between readings of a timed wait
 
 }  // namespace plx

@@ -165,7 +165,11 @@ void RemoveStaleLockFiles(const std::string& directory, const std::string& takin
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
     const std::string path = directory + "/" + name;
-    if (name.rfind(kLockPrefix, 0) != 0 || path == taking) continue;
+    const std::string suffix = kLockSuffix;
+    if (name.rfind(kLockPrefix, 0) != 0 || name.size() < suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 || path == taking) {
+      continue;
+    }
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid() || !S_ISREG(info.st_mode)) {
       continue;

@@ -1,36 +1,12 @@
-// Loading a display's module. It is never unloaded: the display it made, and the
-// procedures of its libraries that may still run at exit, stay valid to the end.
-//
-// A module is code that runs with the user's rights, so its file is judged before the
-// dynamic loader sees it, on one open descriptor that everything after uses:
-//  - where it lies: beside the program's own file, or in the directory PLX_CFG_MODULE_DIR
-//    names (for a copy of the program run away from its modules, as the tests do). That
-//    variable is never read in a program run with raised rights (secure_getenv), and for
-//    root it counts only when the directory and the module are root's and nobody else may
-//    write them: `su` without `-` hands root the variable of the user who became root.
-//  - that it is a whole shared object of this machine: a file cut short would be mapped
-//    and then fault (SIGBUS) when the loader touches its missing pages;
-//  - that its entry is as large as this program's and carries its stamp, before anything
-//    of it is called: a module built against another shape of what the two hand each
-//    other would be called with the wrong layout.
+// Loading a display's module (console/module_file.h) and checking its entry: as large as
+// this program's and carrying its stamp, before anything of it is called: a module built
+// against another shape of what the two hand each other would be called with the wrong
+// layout.
 #include "platform/frame/display_module.h"
 
-#include <dlfcn.h>
-#include <elf.h>
-#include <fcntl.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <map>
 
-#include "platform/console/descriptor.h"
-#include "platform/console/program_file.h"
-
-// The program's own ELF header, where the linker maps it: what a module must match.
-extern "C" const ElfW(Ehdr) __ehdr_start;
+#include "platform/console/module_file.h"
 
 namespace plx {
 
@@ -45,96 +21,21 @@ Loaded Refused(const std::string& reason) {
   return {nullptr, reason};
 }
 
-std::string Directory(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Why root must not load code from what `fd` is (others could have put it there), or empty.
-std::string NotRootsAlone(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
-  if (info.st_uid != 0) return "belongs to uid " + std::to_string(info.st_uid);
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be written by others";
-  return {};
-}
-
-bool Within(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
-  return offset <= size && length <= size - offset;
-}
-
-// Why the file is not a shared object of this machine that lies whole in the file, or empty.
-std::string ElfProblem(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "not a file";
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  const auto readAt = [&](void* into, std::size_t length, std::uint64_t at) {
-    return Within(at, length, size) &&
-           pread(fd, into, length, static_cast<off_t>(at)) == static_cast<ssize_t>(length);
-  };
-  ElfW(Ehdr) header{};
-  if (!readAt(&header, sizeof header, 0) ||
-      std::memcmp(header.e_ident, __ehdr_start.e_ident, EI_VERSION + 1) != 0 ||
-      header.e_machine != __ehdr_start.e_machine || header.e_type != ET_DYN ||
-      header.e_phentsize != sizeof(ElfW(Phdr))) {
-    return "not a shared object of this machine";
-  }
-  // Everything the loader maps, and the section table that ends the file.
-  bool whole = Within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize, size);
-  for (unsigned i = 0; whole && i < header.e_phnum; ++i) {
-    ElfW(Phdr) segment{};
-    whole = readAt(&segment, sizeof segment, header.e_phoff + std::uint64_t{i} * sizeof segment);
-    if (whole && segment.p_type == PT_LOAD)
-      whole = Within(segment.p_offset, segment.p_filesz, size);
-  }
-  if (!whole) return "cut short (" + std::to_string(size) + " bytes)";
-  return {};
-}
-
 std::string StampText(const DisplayModuleStamp& stamp) {
   return "interface " + std::to_string(stamp.interfaceVersion) + ", entry " +
          std::to_string(stamp.entrySize) + ", options " + std::to_string(stamp.optionsSize) +
          ", screen " + std::to_string(stamp.screenSize) + " bytes";
 }
 
-// The loader's message names the file as it was handed over; a person needs its path.
-std::string LoaderMessage(const std::string& mapped, const std::string& path) {
-  std::string message = dlerror();
-  for (std::size_t at = message.find(mapped); at != std::string::npos;
-       at = message.find(mapped, at + path.size())) {
-    message.replace(at, mapped.size(), path);
-  }
-  return message;
-}
-
-// The module checked, loaded through its descriptor, and its entry checked.
-Loaded Opened(Descriptor file, const std::string& path) {
-  const std::string problem = ElfProblem(file.get());
-  if (!problem.empty()) return Refused(path + ": " + problem);
-  const std::string mapped = "/proc/self/fd/" + std::to_string(file.get());
-  void* handle = dlopen(mapped.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return Refused(LoaderMessage(mapped, path));
-  // The loader knows the module by that name to the end (a symbolizer reads it there).
-  file.release();
-  void* entry = dlsym(handle, kDisplayModuleSymbol);
-  if (entry == nullptr) {
-    return Refused(path + ": not a display module (no " + kDisplayModuleSymbol + " in it)");
-  }
-  // The entry's size as the module's symbol table gives it, so that nothing past its end
-  // is read.
-  Dl_info place{};
-  ElfW(Sym)* symbol = nullptr;
-  if (dladdr1(entry, &place, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0 ||
-      symbol == nullptr) {
-    return Refused(path + ": its " + kDisplayModuleSymbol + " cannot be told");
-  }
+Loaded Checked(const ModuleEntry& entry) {
+  if (entry.address == nullptr) return Refused(entry.reason);
+  const std::string& path = entry.path;
   const std::string built = path + " was built for another version of plx_cfg (";
   const std::string ours = "; this program's: " + StampText(kDisplayModuleStamp) + ")";
-  if (symbol->st_size != sizeof(DisplayModule)) {
-    return Refused(built + "an entry of " + std::to_string(symbol->st_size) + " bytes" + ours);
+  if (entry.size != sizeof(DisplayModule)) {
+    return Refused(built + "an entry of " + std::to_string(entry.size) + " bytes" + ours);
   }
-  const auto* module = static_cast<const DisplayModule*>(entry);
+  const auto* module = static_cast<const DisplayModule*>(entry.address);
   if (module->stamp != kDisplayModuleStamp) {
     return Refused(built + "its: " + StampText(module->stamp) + ours);
   }
@@ -144,44 +45,15 @@ Loaded Opened(Descriptor file, const std::string& path) {
   return {module, {}};
 }
 
-Loaded OpenedOrReason(int fd, const std::string& path) {
-  if (fd < 0) return Refused(path + ": " + std::strerror(errno));
-  return Opened(Descriptor(fd), path);
-}
-
-Loaded Load(const std::string& fileName) {
-  // Why PLX_CFG_MODULE_DIR was passed over, for the line when the module beside the
-  // program fails too.
-  std::string passedOver;
-  const char* named = secure_getenv("PLX_CFG_MODULE_DIR");
-  if (named != nullptr && *named != '\0') {
-    const std::string path = std::string(named) + "/" + fileName;
-    Descriptor directory(open(named, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory) return Refused(std::string(named) + ": " + std::strerror(errno));
-    const bool root = geteuid() == 0;
-    std::string judged = named;
-    std::string why = root ? NotRootsAlone(directory.get()) : "";
-    if (why.empty()) {
-      Descriptor file(openat(directory.get(), fileName.c_str(), O_RDONLY | O_CLOEXEC));
-      if (!file || !root) return OpenedOrReason(file.release(), path);
-      judged = path;
-      why = NotRootsAlone(file.get());
-      if (why.empty()) return Opened(std::move(file), path);
-    }
-    passedOver = " (PLX_CFG_MODULE_DIR is not used for root: " + judged + " " + why + ")";
-  }
-  const std::string beside = Directory(ProgramFile()) + "/" + fileName;
-  Loaded loaded = OpenedOrReason(open(beside.c_str(), O_RDONLY | O_CLOEXEC), beside);
-  if (loaded.module == nullptr) loaded.reason += passedOver;
-  return loaded;
-}
-
 }  // namespace
 
 const DisplayModule* LoadDisplayModule(const std::string& fileName, std::string& reason) {
   static std::map<std::string, Loaded> modules;
   auto found = modules.find(fileName);
-  if (found == modules.end()) found = modules.emplace(fileName, Load(fileName)).first;
+  if (found == modules.end()) {
+    const ModuleEntry entry = LoadModuleEntry(fileName, kDisplayModuleSymbol, "display module");
+    found = modules.emplace(fileName, Checked(entry)).first;
+  }
   reason = found->second.reason;
   return found->second.module;
 }

@@ -96,7 +96,8 @@ std::string EditedFileAmongOutputs(const PlatformOptions& options) {
 // user's own choice and keep nothing.
 std::string RescueOnSignal(int status) {
   std::string bytes;
-  if (status == kExitInterrupted || !UnsavedChanges(bytes)) return {};
+  const bool killed = status > kExitSignalBase && status != kExitInterrupted;
+  if (!killed || !UnsavedChanges(bytes)) return {};
   try {
     return KeepInRescueFile(EditedFile(), bytes);
   } catch (const Raised& raised) {

@@ -6,12 +6,10 @@
 #include "platform/frame/display_module.h"
 #include "platform/terminal/terminal_signals.h"
 
-namespace plx::terminal {
+// Last: terminfo's header defines its capabilities' names as macros.
+#include <term.h>
 
-namespace {
-// Esc alone is taken as Esc after this long without the rest of a key's sequence.
-constexpr int kEscapeDelayMs = 25;
-}  // namespace
+namespace plx::terminal {
 
 void WriteOut(const std::string& bytes) {
   const char* data = bytes.data();
@@ -37,41 +35,57 @@ TerminalDisplay::TerminalDisplay(const PlatformOptions& options)
   PrepareTextScreen();
   Resize();
   // The text screen takes no echo and reads keys one at a time as well.
-  reset_prog_mode();
+  UseProgramModes();
   SetEmergencyRestore(RestoreBytes(false));
 }
 
-// ncurses on the terminal, never drawing: it describes the terminal, keeps its modes and
-// decodes keys.
+// The terminal's description from terminfo (ncurses' setupterm, which draws nothing and
+// writes nothing); the keys are read and decoded here (terminal_reading.cpp), and a
+// curses screen is opened only for gpm's events (OpenCursesForGpm).
 void TerminalDisplay::OpenTerminal() {
   if (!isatty(kInput) || !isatty(kOutput)) {
     throw UsageError{"plx_cfg: --display=terminal needs a terminal on standard input and output"};
   }
   tcgetattr(kInput, &ownModes_);
-  UseUtf8Characters();
+  programModes_ = ProgramModes(ownModes_);
   // Ours before ncurses starts, so that it leaves these signals to us.
   InstallSignalHandlers(kOutput, ownModes_);
-
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  int error = 0;
+  if (setupterm(nullptr, kOutput, &error) != OK) {
     RemoveSignalHandlers();
     const char* type = std::getenv("TERM");
     throw UsageError{std::string("plx_cfg: the terminal type '") + (type ? type : "") +
                      "' is not known; set TERM or choose another display"};
   }
+}
+
+termios ProgramModes(termios modes) {
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL));
+  modes.c_lflag |= ISIG;
+  modes.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+  modes.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+void TerminalDisplay::UseProgramModes() {
+  tcsetattr(kInput, TCSADRAIN, &programModes_);
+}
+
+bool TerminalDisplay::OpenCursesForGpm() {
+  // ncurses decodes the characters it reads (only those that come between our read and
+  // its own) by the locale.
+  UseUtf8Characters();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) return false;
   endwin();
   set_escdelay(kEscapeDelayMs);
-  cbreak();
-  noecho();
-  nonl();
   input_ = newpad(1, 1);
   keypad(input_, TRUE);
   nodelay(input_, TRUE);
-  define_key("\x1b[<", kSgrMouseKey);
-  define_key("\x1b[M", kX10MouseKey);
-  define_key("\x1b[?", kTerminalReplyKey);
-  define_key("\x1b[200~", kPasteStartKey);
-  define_key("\x1b[201~", kPasteEndKey);
+  UseProgramModes();
+  return true;
 }
 
 void TerminalDisplay::DescribeTerminal() {
@@ -138,7 +152,7 @@ void TerminalDisplay::PrepareTextScreen() {
 bool TerminalDisplay::PointerPresent() {
   if (!mouseDecided_) {
     mouseDecided_ = true;
-    mouse_ = DecideMouse(traits_, kInput, kOutput);
+    mouse_ = DecideMouse(traits_, kInput, kOutput, [this] { return OpenCursesForGpm(); });
     if (mouse_.pixelReports) Resize();
   }
   return mouse_.present;

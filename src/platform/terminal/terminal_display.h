@@ -1,9 +1,11 @@
 // The terminal display: the editor in the terminal it was started from, locally or over
 // SSH. The text screen is the terminal's own screen; graphics mode is a full-screen view
 // of the 80x25 cells on the alternate screen. ncursesw gives the terminal's description,
-// its modes and the decoding of keys; the frames are composed here (terminal_frame.h),
-// because ncurses puts the colours back to the terminal's own after every update, which
-// costs more than the change itself when one character is typed. Its files, by subject:
+// its modes and gpm's events. The keys are read and decoded here (terminal_input.h), as
+// ncurses reads one byte a read() where a burst comes in one here; and the frames are
+// composed here (terminal_frame.h), because ncurses puts the colours back to the
+// terminal's own after every update, which costs more than the change itself when one
+// character is typed. Its files, by subject:
 // terminal_display.cpp (start-up, presenting, the end, the module's entry),
 // terminal_view.cpp (the view and the text screen on the terminal, the modes switched
 // with the view), terminal_reading.cpp (input, reports and signals into the input queue),
@@ -48,6 +50,11 @@ struct ModeSwitch {
   std::string off;
 };
 
+// The modes the editor reads the terminal in, from the terminal's own: keys one at a time
+// as they come, without echo, CR as it is, the signal keys still signals, and line feeds
+// written as they are (as ncurses' cbreak, noecho and program mode make them).
+termios ProgramModes(termios modes);
+
 class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(const PlatformOptions& options);
@@ -66,6 +73,8 @@ class TerminalDisplay : public Display {
  private:
   // Start-up, in this order.
   void OpenTerminal();
+  void UseProgramModes();
+  bool OpenCursesForGpm();
   void DescribeTerminal();
   void PrepareFrames();
   void PrepareTextScreen();
@@ -96,20 +105,20 @@ class TerminalDisplay : public Display {
   void WriteLine(int row, int column, const std::string& cp437);
 
   // Input (terminal_reading.cpp).
-  bool Pump(int timeoutMs);
-  bool ReadAvailable();
-  void TakeInput(bool isKeyCode, std::uint32_t value);
-  void EndOfKeys();
-  void QueueKeys(const std::vector<int>& keys);
-  std::string ReadReportRest(bool (*done)(int), std::size_t longest);
+  void Pump(int timeoutMs);
+  void ReadInput(std::vector<TerminalEvent>& events);
+  bool GpmMouse() const;
+  void TakeGpmEvents(std::vector<TerminalEvent>& events);
+  void TakeEvents(const std::vector<TerminalEvent>& events);
   void TakeMouseReport(MouseReport report);
   void HandleSignals();
   void Resize();
   void Suspend();
 
   termios ownModes_{};
-  SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;  // a pad: reading from it never draws anything
+  termios programModes_{};
+  SCREEN* screen_ = nullptr;  // only with gpm's mouse
+  WINDOW* input_ = nullptr;   // a pad for gpm's events: reading from it never draws anything
   bool closed_ = false;
 
   ColourMode colours_ = ColourMode::kAnsi16;

@@ -21,11 +21,6 @@ std::optional<int> KeyCharacter(bool isKeyCode, std::uint32_t value) {
         return kEnterKey;
       case KEY_RESIZE:
       case KEY_MOUSE:
-      case kSgrMouseKey:
-      case kX10MouseKey:
-      case kTerminalReplyKey:
-      case kPasteStartKey:
-      case kPasteEndKey:
         return std::nullopt;
       case KEY_F(1):
         return kF1Key;
@@ -150,63 +145,226 @@ PointerState ApplyMouseReport(const PointerState& state, const MouseReport& repo
   return next;
 }
 
-void KeyDecoder::Emit(int key, std::vector<int>& keys) {
+namespace {
+constexpr char32_t kEsc = 0x1B;
+// A sequence longer than this is no key and no report: it is given up.
+constexpr std::size_t kLongestSequence = 64;
+constexpr std::size_t kLegacyReportBytes = 3;
+
+bool IsFinalByte(char32_t c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+// Whether the bytes from `at` are the start of a UTF-8 character whose rest has not come.
+bool CutShort(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (at + length <= text.size()) return false;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void KeyDecoder::Emit(int key, std::vector<TerminalEvent>& events) {
   if (inPaste_) {
     // Pasted text goes into the line open now and no further; what is not text in it
     // (an ESC, a cursor key's sequence) means nothing.
     if (pasteEnded_ || CharacterOfKey(key) == kExtendedKey || key == kEscapeKey) return;
     if (key == kEnterKey || key == kTabKey) pasteEnded_ = true;
   }
-  keys.push_back(key);
+  TerminalEvent event;
+  event.key = key;
+  events.push_back(event);
 }
 
-void KeyDecoder::Take(bool isKeyCode, std::uint32_t value, std::vector<int>& keys) {
-  if (isKeyCode && (value == kPasteStartKey || value == kPasteEndKey)) {
-    EndOfInput(keys);
-    inPaste_ = value == kPasteStartKey;
+void KeyDecoder::Take(std::string_view bytes, std::vector<TerminalEvent>& events) {
+  std::string text = std::move(partial_);
+  partial_.clear();
+  text.append(bytes);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (state_ == State::kLegacyReport) {
+      // Three bytes, each 32 + a value, that need not be UTF-8.
+      sequence_ += text[at++];
+      if (sequence_.size() < kLegacyReportBytes) continue;
+      state_ = State::kPlain;
+      if (altEscape_) Emit(kEscapeKey, events);  // the ESC before the report was the Esc key
+      TerminalEvent event;
+      event.kind = TerminalEvent::Kind::kMouse;
+      event.report = ParseX10Report(static_cast<unsigned char>(sequence_[0]),
+                                    static_cast<unsigned char>(sequence_[1]),
+                                    static_cast<unsigned char>(sequence_[2]));
+      events.push_back(event);
+      continue;
+    }
+    if (CutShort(text, at)) {
+      partial_ = text.substr(at);
+      return;
+    }
+    const long c = DecodeUtf8(text, at);
+    if (c >= 0) Character(static_cast<char32_t>(c), events);
+  }
+}
+
+void KeyDecoder::Character(char32_t c, std::vector<TerminalEvent>& events) {
+  switch (state_) {
+    case State::kPlain:
+      if (c == kEsc) {
+        state_ = State::kEscape;
+        altEscape_ = false;
+        return;
+      }
+      if (const auto key = KeyCharacter(false, c)) Emit(*key, events);
+      return;
+    case State::kEscape:
+      Escaped(c, events);
+      return;
+    case State::kCsi:
+      ControlSequence(c, events);
+      return;
+    case State::kSs3:
+    case State::kLinuxKey: {
+      // One more character ends the key: keypad Enter is Enter, F1 (SS3 P, the Linux
+      // console's ESC [ [ A) is told apart, the rest extended keys.
+      const bool enter = state_ == State::kSs3 && c == 'M' && !altEscape_;
+      const bool f1 = !altEscape_ && ((state_ == State::kSs3 && c == 'P') ||
+                                      (state_ == State::kLinuxKey && c == 'A'));
+      state_ = State::kPlain;
+      Emit(enter ? kEnterKey : f1 ? kF1Key : kExtendedKey, events);
+      if (c < 0x20 || c > 0x7E) Character(c, events);  // not part of it: a key of its own
+      return;
+    }
+    case State::kLegacyReport:
+      return;  // taken byte by byte in Take
+  }
+}
+
+void KeyDecoder::Escaped(char32_t c, std::vector<TerminalEvent>& events) {
+  if (c == '[') {
+    state_ = State::kCsi;
+    sequence_.clear();
+    return;
+  }
+  if (inPaste_) {
+    // An ESC in a paste is no key and starts nothing but the paste's end.
+    state_ = State::kPlain;
+    Character(c, events);
+    return;
+  }
+  if (c == 'O') {
+    state_ = State::kSs3;
+    return;
+  }
+  if (altEscape_) {
+    // ESC ESC and no sequence: Alt-Esc, and what follows is a key of its own.
+    state_ = State::kPlain;
+    Emit(kExtendedKey, events);
+    Character(c, events);
+    return;
+  }
+  if (c == kEsc) {
+    altEscape_ = true;  // Alt-Esc, or Alt with a key whose sequence follows
+    return;
+  }
+  // Alt with a key: one extended key.
+  state_ = State::kPlain;
+  Emit(kExtendedKey, events);
+}
+
+void KeyDecoder::ControlSequence(char32_t c, std::vector<TerminalEvent>& events) {
+  if (sequence_.empty() && c == '[') {
+    state_ = State::kLinuxKey;  // the Linux console's F1 to F5: ESC [ [ A ... E
+    return;
+  }
+  if (sequence_.empty() && c == 'M') {
+    state_ = State::kLegacyReport;  // ESC [ M and three bytes
+    return;
+  }
+  if (c >= 0x20 && c <= 0x3F) {
+    sequence_ += static_cast<char>(c);
+    if (sequence_.size() > kLongestSequence) {
+      // Not a key's nor a report's: given up.
+      if (!IsReport()) Emit(kExtendedKey, events);
+      state_ = State::kPlain;
+    }
+    return;
+  }
+  if (IsFinalByte(c)) {
+    SequenceEnded(static_cast<char>(c), events);
+    return;
+  }
+  // Not part of a sequence: the sequence was cut short, and this is a key of its own.
+  if (!IsReport()) Emit(kExtendedKey, events);
+  state_ = State::kPlain;
+  Character(c, events);
+}
+
+bool KeyDecoder::IsReport() const {
+  return !sequence_.empty() && (sequence_[0] == '<' || sequence_[0] == '?');
+}
+
+void KeyDecoder::SequenceEnded(char final, std::vector<TerminalEvent>& events) {
+  state_ = State::kPlain;
+  const bool paste = final == '~' && (sequence_ == "200" || sequence_ == "201");
+  if (!IsReport() && !paste) {
+    // ESC [ 1 1 ~ is F1 on rxvt and the VT220's kind.
+    Emit(final == '~' && sequence_ == "11" && !altEscape_ ? kF1Key : kExtendedKey, events);
+    return;
+  }
+  if (altEscape_) Emit(kEscapeKey, events);  // the ESC before it was the Esc key
+  if (paste) {
+    inPaste_ = sequence_ == "200";
     pasteEnded_ = false;
     return;
   }
-  switch (state_) {
-    case State::kEscape:
-      if (!isKeyCode && value == '[') {
-        state_ = State::kCsi;
-      } else if (!isKeyCode && value == 'O') {
-        state_ = State::kSs3;
-      } else {
-        // Alt with a key, Alt-Esc included: one extended key.
-        state_ = State::kPlain;
-        Emit(kExtendedKey, keys);
-      }
-      return;
-    case State::kCsi:
-      // Parameter and intermediate bytes, then one final byte.
-      if (!isKeyCode && value >= 0x20 && value <= 0x3F) return;
-      state_ = State::kPlain;
-      Emit(kExtendedKey, keys);
-      if (!isKeyCode && value >= 0x40 && value <= 0x7E) return;
-      break;  // not part of the sequence: a key of its own
-    case State::kSs3:
-      state_ = State::kPlain;
-      // SS3 P is F1 where terminfo does not name it.
-      Emit(!isKeyCode && value == 'P' ? kF1Key : kExtendedKey, keys);
-      if (!isKeyCode && value >= 0x20 && value <= 0x7E) return;
-      break;
-    case State::kPlain:
-      break;
+  // A terminal's reply to a request (ESC [ ? ...) is never a key: dropped.
+  if (sequence_[0] != '<' || (final != 'M' && final != 'm')) return;
+  if (const auto report = ParseSgrReport(sequence_.substr(1) + final)) {
+    TerminalEvent event;
+    event.kind = TerminalEvent::Kind::kMouse;
+    event.report = *report;
+    events.push_back(event);
   }
-  if (!isKeyCode && value == 0x1B && !inPaste_) {
-    state_ = State::kEscape;
-    return;
-  }
-  if (const auto key = KeyCharacter(isKeyCode, value)) Emit(*key, keys);
 }
 
-void KeyDecoder::EndOfInput(std::vector<int>& keys) {
+int KeyDecoder::RestWaitMs() const {
+  if (!partial_.empty()) return kSequenceRestMs;
+  switch (state_) {
+    case State::kPlain:
+      return 0;
+    case State::kEscape:
+      // In a paste an ESC can only be the start of the paste's end.
+      return inPaste_ ? kSequenceRestMs : kEscapeDelayMs;
+    default:
+      return kSequenceRestMs;
+  }
+}
+
+void KeyDecoder::EndOfInput(std::vector<TerminalEvent>& events) {
   const State state = state_;
   state_ = State::kPlain;
-  if (state == State::kEscape) Emit(kEscapeKey, keys);
-  if (state == State::kCsi || state == State::kSs3) Emit(kExtendedKey, keys);
+  partial_.clear();
+  switch (state) {
+    case State::kPlain:
+    case State::kLegacyReport:
+      return;
+    case State::kEscape:
+      Emit(altEscape_ ? kExtendedKey : kEscapeKey, events);
+      return;
+    case State::kCsi:
+      if (IsReport()) {
+        if (altEscape_) Emit(kEscapeKey, events);
+      } else {
+        Emit(kExtendedKey, events);
+      }
+      return;
+    case State::kSs3:
+    case State::kLinuxKey:
+      Emit(kExtendedKey, events);
+      return;
+  }
 }
 
 }  // namespace plx::terminal

@@ -6,21 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console/input_queue.h"
 
 namespace plx::terminal {
 
-// Key codes this display binds to the prefixes of reports, past ncurses' own codes.
-inline constexpr int kSgrMouseKey = 0x7000;       // ESC [ <   an SGR mouse report follows
-inline constexpr int kX10MouseKey = 0x7001;       // ESC [ M   three bytes of a legacy report follow
-inline constexpr int kTerminalReplyKey = 0x7002;  // ESC [ ?   a terminal's reply, never a key
-inline constexpr int kPasteStartKey = 0x7003;     // ESC [ 200 ~   bracketed paste begins
-inline constexpr int kPasteEndKey = 0x7004;       // ESC [ 201 ~   and ends
-
-// The ReadKey character for one input from ncursesw's wget_wch (isKeyCode: it returned
-// KEY_CODE_YES), or nothing when the key means nothing to the editor.
+// The ReadKey character for a character the terminal sent (isKeyCode false), or for a key
+// code of ncursesw's wget_wch (true; it reads the Linux console's keys only when gpm's
+// events are taken), or nothing when the key means nothing to the editor.
 std::optional<int> KeyCharacter(bool isKeyCode, std::uint32_t value);
 
 // One mouse report: the button code and the position as the terminal counts it (from 1,
@@ -51,27 +46,54 @@ struct PointerGeometry {
 PointerState ApplyMouseReport(const PointerState& state, const MouseReport& report,
                               const PointerGeometry& geometry);
 
-// Inputs of wget_wch to ReadKey characters, one per key pressed. An ESC that something
-// follows at once (ncurses returns ESC alone only after its escape delay) starts an Alt
-// combination or a sequence ncurses does not know: the whole of it is one extended key,
-// as on the PC. Inside a bracketed paste only text counts, and a line break or TAB ends
-// the edit it goes into: the rest of that paste is dropped, so that it goes into no other
-// field.
+// How long an ESC alone waits for what may follow it before it is the Esc key, and how
+// long the rest of a sequence cut between two reads may take to come.
+inline constexpr int kEscapeDelayMs = 25;
+inline constexpr int kSequenceRestMs = 50;
+
+// What the terminal sent, decoded, in the order it came: a key as ReadKey gives it, or a
+// mouse report.
+struct TerminalEvent {
+  enum class Kind { kKey, kMouse };
+  Kind kind = Kind::kKey;
+  int key = 0;
+  MouseReport report;
+};
+
+// The bytes the terminal sends, read in blocks of whatever has come, to keys and mouse
+// reports. UTF-8 is decoded by the code page's one decoder; a character cut between two
+// reads waits for its rest. An ESC that something follows at once (in the same read, or
+// within kEscapeDelayMs) starts an Alt combination or a sequence: cursor, function and
+// editing keys (ESC [ ... final, ESC O x, the Linux console's ESC [ [ x) are one extended
+// key each, as on the PC, and so is any sequence nothing here knows; keypad Enter (ESC O M)
+// is Enter. The reports: SGR mouse reports (ESC [ < ... M/m), legacy ones (ESC [ M and
+// three bytes), a terminal's replies (ESC [ ? ...), dropped, and bracketed paste
+// (ESC [ 200 ~ ... ESC [ 201 ~). Inside a paste only text counts, and a line break or TAB
+// ends the edit it goes into: the rest of that paste is dropped, so that it goes into no
+// other field.
 class KeyDecoder {
  public:
-  // One input; the characters it completes are appended to `keys`.
-  void Take(bool isKeyCode, std::uint32_t value, std::vector<int>& keys);
-  // Nothing more has come: an ESC still waiting is the Esc key, a sequence cut short one
-  // extended key.
-  void EndOfInput(std::vector<int>& keys);
-  // Inside a sequence after ESC [ or ESC O: the rest is surely on its way.
-  bool MidSequence() const { return state_ == State::kCsi || state_ == State::kSs3; }
+  // What one read brought; the events it completes are appended to `events`.
+  void Take(std::string_view bytes, std::vector<TerminalEvent>& events);
+  // How long to wait for the rest of what came: 0 when it ended complete.
+  int RestWaitMs() const;
+  // Nothing more has come: an ESC still waiting is the Esc key, a key's sequence cut short
+  // one extended key; a report or a character cut short is dropped.
+  void EndOfInput(std::vector<TerminalEvent>& events);
 
  private:
-  enum class State { kPlain, kEscape, kCsi, kSs3 };
-  void Emit(int key, std::vector<int>& keys);
+  enum class State { kPlain, kEscape, kCsi, kSs3, kLinuxKey, kLegacyReport };
+  void Character(char32_t c, std::vector<TerminalEvent>& events);
+  void Escaped(char32_t c, std::vector<TerminalEvent>& events);
+  void ControlSequence(char32_t c, std::vector<TerminalEvent>& events);
+  void SequenceEnded(char final, std::vector<TerminalEvent>& events);
+  bool IsReport() const;
+  void Emit(int key, std::vector<TerminalEvent>& events);
 
   State state_ = State::kPlain;
+  bool altEscape_ = false;  // an ESC came before the one that started this sequence
+  std::string sequence_;    // after ESC [, or the legacy report's bytes
+  std::string partial_;     // the first bytes of a character the last read cut short
   bool inPaste_ = false;
   bool pasteEnded_ = false;  // a line break or TAB of this paste has ended the edit
 };

@@ -26,10 +26,10 @@ bool GpmRunning() {
   return stat("/dev/gpmctl", &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-bool MouseFromGpm() {
+bool MouseFromGpm(const std::function<bool()>& openCurses) {
   // ncurses loads gpm's library and connects to the daemon; without the daemon it would
   // fall back to xterm reports, which the console never sends.
-  if (!GpmRunning()) return false;
+  if (!GpmRunning() || !openCurses()) return false;
   mmask_t old = 0;
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old) == 0) return false;
   mouseinterval(0);  // presses and releases as they come, not made into clicks
@@ -47,10 +47,11 @@ winsize TerminalSize(int output) {
   return size;
 }
 
-MouseSource DecideMouse(const TerminalTraits& traits, int input, int output) {
+MouseSource DecideMouse(const TerminalTraits& traits, int input, int output,
+                        const std::function<bool()>& openCurses) {
   MouseSource source;
   if (traits.linuxConsole) {
-    source.present = MouseFromGpm();
+    source.present = MouseFromGpm(openCurses);
     return source;
   }
   if (Capability("kmous").empty()) return source;

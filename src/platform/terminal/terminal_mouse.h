@@ -4,6 +4,7 @@
 
 #include <sys/ioctl.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/terminal/terminal_capabilities.h"
@@ -24,7 +25,9 @@ struct MouseSource {
 // gpm. Where nothing can be asked, terminfo's kmous decides, and the mouse stays uncertain
 // until a report comes: the hint to keys the mouse loop ignores then says how to restart
 // with /M, so nobody is stuck.
-MouseSource DecideMouse(const TerminalTraits& traits, int input, int output);
+// On the Linux console `openCurses` opens the curses screen gpm's events come through.
+MouseSource DecideMouse(const TerminalTraits& traits, int input, int output,
+                        const std::function<bool()>& openCurses);
 
 // The terminal's size in cells and, where it tells them, pixels (zeros when unknown).
 winsize TerminalSize(int output);

@@ -3,10 +3,13 @@
 // while the terminal is ours.
 #include <poll.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_signals.h"
@@ -14,8 +17,9 @@
 namespace plx::terminal {
 
 namespace {
-// How long the rest of a report may take to arrive after its first bytes.
-constexpr int kReportRestMs = 50;
+// What one read takes in at most: more than a person types between two reads, and a
+// paste's worth.
+constexpr std::size_t kReadBlock = 4096;
 }  // namespace
 
 void TerminalDisplay::Gather(Awaiting awaiting, int timeoutMs) {
@@ -25,123 +29,88 @@ void TerminalDisplay::Gather(Awaiting awaiting, int timeoutMs) {
     if (CursorFollows() && cursorShown_ && timeoutMs != 0) WriteOut(CursorToWork());
   }
   // gpm's events come on a socket ncurses keeps to itself, which this wait cannot see:
-  // with gpm's mouse a poll waits a held button's step at most.
-  if (awaiting == Awaiting::kPointer && !mouse_.xtermReports && timeoutMs == kUntilInput) {
+  // with gpm's mouse a poll, and a timed wait while a button is held (its release may end
+  // it), waits a held button's step at most.
+  const bool mouseMayEnd = awaiting == Awaiting::kPointer ||
+                           (awaiting == Awaiting::kTime && Input().Latest().buttons != 0);
+  if (GpmMouse() && mouseMayEnd && (timeoutMs < 0 || timeoutMs > kHeldPollWaitMs)) {
     timeoutMs = kHeldPollWaitMs;
   }
   Pump(timeoutMs);
 }
 
 // Takes what has come; with nothing there, waits up to timeoutMs (-1: until something
-// comes) and takes that. Returns whether any input came.
-bool TerminalDisplay::Pump(int timeoutMs) {
+// comes) and takes that: one poll, and one read for what came.
+void TerminalDisplay::Pump(int timeoutMs) {
   HandleSignals();
-  if (ReadAvailable()) {
-    return true;
-  }
-  if (timeoutMs == 0) {
-    return false;
-  }
   pollfd wait[2] = {{kInput, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  poll(wait, 2, timeoutMs);
+  const int ready = poll(wait, 2, timeoutMs);
   HandleSignals();
-  if ((wait[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+  if (ready > 0 && (wait[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     // The terminal is gone without a hang-up signal reaching us: end as if it had.
     Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitSignalBase + SIGHUP});
-    return false;
+    return;
   }
-  return ReadAvailable();
+  std::vector<TerminalEvent> events;
+  if (ready > 0 && (wait[0].revents & POLLIN) != 0) ReadInput(events);
+  if (GpmMouse()) TakeGpmEvents(events);
+  TakeEvents(events);
 }
 
-bool TerminalDisplay::ReadAvailable() {
-  bool any = false;
-  wint_t value = 0;
+void TerminalDisplay::ReadInput(std::vector<TerminalEvent>& events) {
+  char block[kReadBlock];
   for (;;) {
-    int kind = wget_wch(input_, &value);
-    if (kind == ERR && decoder_.MidSequence()) {
-      // A key's sequence cut between two reads: its rest is on the way.
-      wtimeout(input_, kReportRestMs);
-      kind = wget_wch(input_, &value);
-      nodelay(input_, TRUE);
-    }
-    if (kind == ERR) {
-      break;
-    }
-    any = true;
-    TakeInput(kind == KEY_CODE_YES, static_cast<std::uint32_t>(value));
+    const ssize_t got = read(kInput, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    decoder_.Take(std::string_view(block, static_cast<std::size_t>(got)), events);
+    // An ESC alone, or a sequence or character cut between two reads: its rest, if any,
+    // is on its way.
+    const int rest = decoder_.RestWaitMs();
+    if (rest == 0) return;
+    pollfd more{kInput, POLLIN, 0};
+    if (poll(&more, 1, rest) <= 0 || (more.revents & POLLIN) == 0) break;
   }
-  EndOfKeys();
-  return any;
+  decoder_.EndOfInput(events);
 }
 
-std::string TerminalDisplay::ReadReportRest(bool (*done)(int), std::size_t longest) {
-  std::string rest;
-  wtimeout(input_, kReportRestMs);
-  while (rest.size() < longest) {
-    const int byte = wgetch(input_);
-    if (byte == ERR || byte > 0xFF) {
-      break;
-    }
-    rest += static_cast<char>(byte);
-    if (done(byte)) {
-      break;
-    }
-  }
-  nodelay(input_, TRUE);
-  return rest;
+bool TerminalDisplay::GpmMouse() const {
+  return mouseDecided_ && mouse_.present && !mouse_.xtermReports;
 }
 
-void TerminalDisplay::TakeInput(bool isKeyCode, std::uint32_t value) {
-  const bool reported = isKeyCode && (value == static_cast<std::uint32_t>(kSgrMouseKey) ||
-                                      value == static_cast<std::uint32_t>(kX10MouseKey) ||
-                                      value == static_cast<std::uint32_t>(KEY_MOUSE) ||
-                                      value == static_cast<std::uint32_t>(kTerminalReplyKey));
-  if (!reported) {
-    std::vector<int> keys;
-    decoder_.Take(isKeyCode, value, keys);
-    QueueKeys(keys);
-    return;
-  }
-  EndOfKeys();  // an Esc just before a report was the Esc key
-  if (isKeyCode && value == static_cast<std::uint32_t>(kSgrMouseKey)) {
-    const std::string rest = ReadReportRest([](int c) { return c == 'M' || c == 'm'; }, 32);
-    if (const auto report = ParseSgrReport(rest)) {
-      TakeMouseReport(*report);
+// gpm's events, through ncurses (which reads the console itself only for what came after
+// the read above: that goes through the decoder too).
+void TerminalDisplay::TakeGpmEvents(std::vector<TerminalEvent>& events) {
+  wint_t value = 0;
+  for (int kind = wget_wch(input_, &value); kind != ERR; kind = wget_wch(input_, &value)) {
+    if (kind == KEY_CODE_YES && value == static_cast<wint_t>(KEY_MOUSE)) {
+      for (const MouseReport& report : GpmReports(Input().Latest().buttons)) {
+        TerminalEvent event;
+        event.kind = TerminalEvent::Kind::kMouse;
+        event.report = report;
+        events.push_back(event);
+      }
+    } else if (kind == KEY_CODE_YES) {
+      if (const auto key = KeyCharacter(true, static_cast<std::uint32_t>(value))) {
+        TerminalEvent event;
+        event.key = *key;
+        events.push_back(event);
+      }
+    } else {
+      decoder_.Take(Utf8(static_cast<char32_t>(value)), events);
+      decoder_.EndOfInput(events);
     }
-    return;
-  }
-  if (isKeyCode && value == static_cast<std::uint32_t>(kX10MouseKey)) {
-    const std::string rest = ReadReportRest([](int) { return false; }, 3);
-    if (rest.size() == 3) {
-      TakeMouseReport(ParseX10Report(static_cast<unsigned char>(rest[0]),
-                                     static_cast<unsigned char>(rest[1]),
-                                     static_cast<unsigned char>(rest[2])));
-    }
-    return;
-  }
-  if (isKeyCode && value == static_cast<std::uint32_t>(KEY_MOUSE)) {
-    for (const MouseReport& report : GpmReports(Input().Latest().buttons)) TakeMouseReport(report);
-    return;
-  }
-  if (isKeyCode && value == static_cast<std::uint32_t>(kTerminalReplyKey)) {
-    // A terminal's answer to a request: up to its final letter, and dropped.
-    ReadReportRest([](int c) { return c >= 0x40 && c <= 0x7E; }, 64);
   }
 }
 
-void TerminalDisplay::EndOfKeys() {
-  std::vector<int> keys;
-  decoder_.EndOfInput(keys);
-  QueueKeys(keys);
-}
-
-void TerminalDisplay::QueueKeys(const std::vector<int>& keys) {
-  // Keys typed while the form cannot be seen would edit it blind.
-  if (viewShown_ && TooSmall()) {
-    return;
-  }
-  for (const int key : keys) {
-    Input().PushKey(key);
+void TerminalDisplay::TakeEvents(const std::vector<TerminalEvent>& events) {
+  for (const TerminalEvent& event : events) {
+    if (event.kind == TerminalEvent::Kind::kMouse) {
+      TakeMouseReport(event.report);
+    } else if (!viewShown_ || !TooSmall()) {
+      // Keys typed while the form cannot be seen would edit it blind.
+      Input().PushKey(event.key);
+    }
   }
 }
 
@@ -228,7 +197,7 @@ void TerminalDisplay::Suspend() {
   raise(SIGTSTP);
   // Continued.
   InstallSignalHandlers(kOutput, ownModes_);
-  reset_prog_mode();
+  UseProgramModes();
   Resize();
   SetEmergencyRestore(RestoreBytes(false));
   // The next Present brings the view back, drawn whole.

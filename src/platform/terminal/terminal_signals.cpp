@@ -32,6 +32,9 @@ int terminalFd = -1;
 termios terminalModes{};
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopPending = 0;
+// Set before a signal's byte goes into the pipe: while it is clear, nothing waits there
+// and the pipe need not be read.
+volatile std::sig_atomic_t signalWaiting = 0;
 bool installed = false;
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -60,6 +63,7 @@ void OnRequest(int signal) {
     stopPending = signal;
   }
   const unsigned char byte = static_cast<unsigned char>(signal);
+  signalWaiting = 1;
   (void)!write(wakePipe[1], &byte, 1);
   errno = savedErrno;
 }
@@ -142,6 +146,9 @@ int SignalWakeFd() {
 }
 
 int TakeSignal() {
+  if (signalWaiting == 0) return 0;
+  // Cleared before the read: a signal that comes after it sets it again.
+  signalWaiting = 0;
   unsigned char byte = 0;
   if (wakePipe[0] < 0 || read(wakePipe[0], &byte, 1) != 1) {
     return 0;
@@ -149,6 +156,7 @@ int TakeSignal() {
   // Taken: a stop request after this one is a new request, not the same one repeated (a
   // Ctrl-C that the program answers with a question needs a second one).
   if (byte == SIGINT || byte == SIGTERM || byte == SIGHUP || byte == SIGQUIT) stopPending = 0;
+  signalWaiting = 1;  // more may wait behind it
   return byte;
 }
 

@@ -23,7 +23,7 @@ void SetEmergencyRestore(const std::string& bytes);
 int SignalWakeFd();
 
 // The next signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH,
-// SIGCONT), or 0 when none waits.
+// SIGCONT), or 0 when none waits; with none there, no system call.
 int TakeSignal();
 
 // Puts the terminal back at once (async-signal-safe): the prepared bytes and the modes.
