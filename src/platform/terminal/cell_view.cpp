@@ -46,9 +46,11 @@ CellPixels PixelsOf(const ScreenModel& screen, int row, int column) {
 // The colour counted most often; of two counted as often, the lower.
 std::uint8_t MostFrequent(const std::array<int, 16>& tally) {
   int best = 0;
+  int most = tally[0];
   for (int colour = 1; colour < 16; ++colour) {
-    if (tally[colour] > tally[best]) {
+    if (tally[colour] > most) {
       best = colour;
+      most = tally[colour];
     }
   }
   return static_cast<std::uint8_t>(best);
@@ -108,45 +110,77 @@ struct CellLines {
   std::uint8_t inkColour = 0;
 };
 
+// A cell's pixel rows as words, a byte a pixel (pixel x in byte x).
+using CellRows = std::array<std::uint64_t, kCellHeight>;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// 0x80 in each byte of `word` that is not 0, 0 in the others.
+std::uint64_t NonZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return (((word & kLow7) + kLow7) | word) & kHighBits;
+}
+
+// How many bytes of a NonZeroBytes mask are set (a multiplication adds them up in the top
+// byte; the machine's popcount is not there on every x86-64).
+int CountBytes(std::uint64_t mask) {
+  return static_cast<int>(((mask >> 7) * kEveryByte) >> 56);
+}
+
+// How many pixels of each colour: a colour at a time, for the colours the cell has (two
+// or three, mostly), a word a pixel row.
+std::array<int, 16> Tally(const CellRows& rows) {
+  std::array<int, 16> tally{};
+  CellRows left;  // 0x80 in each byte of a pixel not counted yet
+  for (int y = 0; y < kCellHeight; ++y) left[y] = kHighBits;
+  for (int y = 0; y < kCellHeight; ++y) {
+    while (left[y] != 0) {
+      const int x = __builtin_ctzll(left[y]) / 8;
+      const auto colour = static_cast<std::uint8_t>((rows[y] >> (8 * x)) & 15);
+      for (int at = y; at < kCellHeight; ++at) {
+        const std::uint64_t same =
+            ~NonZeroBytes((rows[at] & 0x0F0F0F0F0F0F0F0Fu) ^ (colour * kEveryByte)) & left[at];
+        tally[colour] += CountBytes(same);
+        left[at] &= ~same;
+      }
+    }
+  }
+  return tally;
+}
+
 CellLines LinesOf(const CellPixels& pixels) {
   CellLines lines;
+  CellRows rows;
+  for (int y = 0; y < kCellHeight; ++y) std::memcpy(&rows[y], pixels[y].data(), sizeof rows[y]);
   // Most cells of a form are one colour, its fills: no line to look for.
-  const std::uint64_t uniform = pixels[0][0] * 0x0101010101010101u;
+  const std::uint64_t uniform = pixels[0][0] * kEveryByte;
   bool oneColour = true;
-  for (const auto& row : pixels) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, row.data(), sizeof bytes);
-    oneColour = oneColour && bytes == uniform;
-  }
+  for (const std::uint64_t row : rows) oneColour = oneColour && row == uniform;
   if (oneColour) {
     lines.base = pixels[0][0];
     return lines;
   }
-  // One pass counts the colours, one more the pixels of each row and column that differ
-  // from the main colour.
-  std::array<int, 16> tally{};
-  for (const auto& row : pixels) {
-    for (const std::uint8_t pixel : row) ++tally[pixel & 15];
-  }
+  // The colours counted, then the pixels of each row and column that differ from the
+  // main colour: a row's as the bytes that differ, a column's summed a byte a column.
+  std::array<int, 16> tally = Tally(rows);
   lines.base = MostFrequent(tally);
   const std::uint8_t base = lines.base;
-  std::array<int, kCellWidth> columnLengths{};
+  std::uint64_t columnSums = 0;
   for (int y = 0; y < kCellHeight; ++y) {
-    int length = 0;
-    for (int x = 0; x < kCellWidth; ++x) {
-      const int differs = pixels[y][x] != base ? 1 : 0;
-      length += differs;
-      columnLengths[x] += differs;
-    }
+    const std::uint64_t differ = NonZeroBytes(rows[y] ^ (base * kEveryByte));
+    const int length = CountBytes(differ);
+    columnSums += differ >> 7;
     if (length > lines.rowLength) {
       lines.row = y;
       lines.rowLength = length;
     }
   }
   for (int x = 0; x < kCellWidth; ++x) {
-    if (columnLengths[x] > lines.columnLength) {
+    const auto length = static_cast<int>((columnSums >> (8 * x)) & 0xFF);
+    if (length > lines.columnLength) {
       lines.column = x;
-      lines.columnLength = columnLengths[x];
+      lines.columnLength = length;
     }
   }
   lines.ink = lines.rowLength > 0;
