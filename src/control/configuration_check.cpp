@@ -5,7 +5,6 @@
 // keeping a line's start only.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -165,23 +164,8 @@ std::string SaveBytes() {
   return saved;
 }
 
-bool FileHolds(const std::string& name, const std::string& bytes, const bool& missingIsEmpty) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return missingIsEmpty && errno == ENOENT && bytes.empty();
-  std::vector<char> buffer(64 * 1024);
-  std::size_t compared = 0;
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (compared + got > bytes.size() || bytes.compare(compared, got, buffer.data(), got) != 0) {
-      return false;
-    }
-    compared += got;
-  }
-  return !in.bad() && compared == bytes.size();
-}
-
-bool SaveWouldChangeFile(const std::string& name) {
-  return !FileHolds(name, SaveBytes(), false);
+bool SaveWouldChangeFile() {
+  return !LoadedFileHeld(SaveBytes());
 }
 
 }  // namespace plx

@@ -75,17 +75,15 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
 
 // What a Save of the table as it is now would write.
 std::string SaveBytes();
-// Whether the file `name` holds exactly `bytes` now; a missing file holds none when
-// `missingIsEmpty`, an unreadable one nothing. Reads the file; writes nothing.
-bool FileHolds(const std::string& name, const std::string& bytes, const bool& missingIsEmpty);
-// Whether a Save of the table as it is now would write bytes other than those the file
-// `name` holds now (a missing or unreadable file: true).
-bool SaveWouldChangeFile(const std::string& name);
+// Whether a Save of the table as it is now would write bytes other than those plx.cfg held
+// when it was loaded (a missing plx.cfg held none). Compares with what the reader read:
+// nothing is opened again.
+bool SaveWouldChangeFile();
 
 // What the platform asks of the edit in progress (the main program names these to it).
-// EditsNotSaved: whether a Save now would write other bytes than plx.cfg holds (a missing
-// plx.cfg holds none), with those bytes; false before plx.cfg is loaded. CurrentSetDue: the
-// due text of the set the form shows, or empty. SetsSaveWrites: how many sets a Save writes.
+// EditsNotSaved: whether a Save now would write other bytes than plx.cfg held when loaded
+// (a missing plx.cfg held none), with those bytes; false before plx.cfg is loaded. CurrentSetDue:
+// the due text of the set the form shows, or empty. SetsSaveWrites: how many sets a Save writes.
 bool EditsNotSaved(std::string& wouldWrite);
 std::string CurrentSetDue();
 int SetsSaveWrites();

@@ -3,6 +3,7 @@
 // from the table when asked, with the writer's own line building, so nothing in the loops
 // or the editors keeps count of changes.
 #include "control/control.h"
+#include "screen/console_files.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"
 #include "store/program_values.h"
@@ -13,7 +14,7 @@ bool EditsNotSaved(std::string& wouldWrite) {
   // Before loading there is nothing of the user's in the table.
   if (setCount < 1) return false;
   wouldWrite = SaveBytes();
-  return !FileHolds(ConfigurationPath(), wouldWrite, true);
+  return !LoadedFileHeld(wouldWrite);
 }
 
 std::string CurrentSetDue() {
