@@ -2,7 +2,7 @@
 // and loading and saving them, in a directory on the disk the program would use (TMPDIR,
 // else /tmp). The start-up runs from the command handler's start to the mouse loop's first
 // poll, when the form is complete; Save includes the flush to disk and the rename that
-// replace plx.cfg, and the normal end after it.
+// replace plx.cfg, and the normal end after it; the check a Ctrl-C makes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include "platform/console/display.h"
 #include "platform/console/failure.h"
 #include "platform/console/mouse_driver.h"
+#include "platform/console/options.h"
 #include "platform/console/screen_model.h"
 #include "platform/files/text_file.h"
 #include "screen/console_screen.h"
@@ -137,6 +138,27 @@ void BM_SaveAfterLoad100Sets(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveAfterLoad100Sets)->Unit(benchmark::kMicrosecond);
+
+// What a Ctrl-C on the form costs before it quits or asks: whether a Save now would change
+// plx.cfg, with nothing edited (the whole file compared) and with the last set edited.
+void BM_UnsavedChangesCheck100Sets(benchmark::State& state) {
+  // plx.cfg is the one here, not beside the benchmark's program.
+  PlatformOptions options;
+  options.directory = CurrentDirectory();
+  SetOptions(options);
+  WriteConfiguration();
+  Fresh();
+  LoadConfiguration();
+  if (state.range(0) != 0) parameterSetTable[100].intervalDays = 99;
+  std::string wouldWrite;
+  bool unsaved = false;
+  for (auto _ : state) {
+    unsaved = EditsNotSaved(wouldWrite);
+    benchmark::DoNotOptimize(wouldWrite);
+  }
+  if (unsaved != (state.range(0) != 0)) state.SkipWithError("the check gave the wrong answer");
+}
+BENCHMARK(BM_UnsavedChangesCheck100Sets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::string workDirectory;
 

@@ -46,7 +46,9 @@ void MainLine() {
 }  // namespace plx
 
 int main(int argc, char** argv) {
-  plx::NameEditedFile(plx::ConfigurationPath);
+  // What the platform shows and says of the edit beside the form.
+  plx::NameProgramQueries(
+      {plx::ConfigurationPath, plx::CurrentSetDue, plx::EditsNotSaved, plx::SetsSaveWrites});
   return plx::RunProgram(
       argc, argv, plx::MainLine,
       {plx::CheckConfiguration, plx::ListConfiguration, plx::AgendaOfConfiguration,

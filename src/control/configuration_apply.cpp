@@ -291,7 +291,7 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
     if (preview == "json") {
       PrintSetJson(sets, Today());
     } else {
-      PrintSetTable(sets, Today());
+      PrintSetTable(sets, Today(), TableWidth(preview));
     }
     std::fflush(stdout);
     return kExitSaved;
@@ -313,8 +313,8 @@ int ApplyConfiguration(const std::string& input, const std::vector<std::string>&
   for (std::size_t i = 0; i < table.size(); ++i) {
     parameterSetTable[static_cast<int>(i) + 1] = table[i];
   }
-  // The file may already hold these bytes (another program wrote them since it was read).
-  if (!SaveWouldChangeFile(name)) return kExitSaved;
+  // The loaded file may already hold these bytes (changes the file cannot keep).
+  if (!SaveWouldChangeFile()) return kExitSaved;
   const std::string locking = LockObstacle();
   if (!locking.empty()) {
     std::fprintf(stderr, "%s\n",

@@ -5,7 +5,6 @@
 // keeping a line's start only.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,7 +153,7 @@ int CheckConfiguration(const std::string& file) {
   return kExitWouldChange;
 }
 
-bool SaveWouldChangeFile(const std::string& name) {
+std::string SaveBytes() {
   std::string saved;
   for (int i = 1; i <= setCount; ++i) {
     const ParameterSet& set = parameterSetTable[i];
@@ -162,18 +161,11 @@ bool SaveWouldChangeFile(const std::string& name) {
     // Each line ended as WriteLine ends it.
     for (const std::string& line : RecordLines(set)) saved += line + "\r\n";
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return true;
-  std::vector<char> buffer(64 * 1024);
-  std::size_t compared = 0;
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (compared + got > saved.size() || saved.compare(compared, got, buffer.data(), got) != 0) {
-      return true;
-    }
-    compared += got;
-  }
-  return in.bad() || compared != saved.size();
+  return saved;
+}
+
+bool SaveWouldChangeFile() {
+  return !LoadedFileHeld(SaveBytes());
 }
 
 }  // namespace plx

@@ -11,6 +11,7 @@
 #include "platform/console/calendar.h"
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
+#include "screen/console_system.h"
 #include "store/configuration.h"
 #include "store/due_dates.h"
 #include "store/program_values.h"
@@ -66,9 +67,43 @@ std::size_t Width(const std::string& utf8) {
 
 }  // namespace
 
-void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today) {
-  std::vector<std::array<std::string, 5>> rows = {
-      {"SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH"}};
+namespace {
+
+// The first `width` characters of a text, the last of them "…" when some were left out.
+std::string CutTo(const std::string& utf8, const std::size_t& width) {
+  if (Width(utf8) <= width) return utf8;
+  std::string cut;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    if (starts && ++kept == width) break;
+    cut += utf8[i];
+  }
+  return cut + "\u2026";
+}
+
+// Narrows the columns until a line of the table fits `width`: the message first, then the
+// path, then the schedule, none below its heading or 8 characters.
+void FitColumns(std::array<std::size_t, 5>& widths, const std::array<std::string, 5>& headings,
+                const std::size_t& width) {
+  std::size_t total = widths[0];
+  for (std::size_t c = 1; c < widths.size(); ++c) total += 2 + widths[c];
+  for (const std::size_t c : {3, 4, 1}) {
+    if (total <= width) return;
+    const std::size_t least = std::max<std::size_t>(Width(headings[c]), 8);
+    if (widths[c] <= least) continue;
+    const std::size_t narrower = std::max(least, widths[c] - std::min(widths[c], total - width));
+    total -= widths[c] - narrower;
+    widths[c] = narrower;
+  }
+}
+
+}  // namespace
+
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today,
+                   const int& width) {
+  const std::array<std::string, 5> headings = {"SET", "SCHEDULE", "NEXT DUE", "MESSAGE", "PATH"};
+  std::vector<std::array<std::string, 5>> rows = {headings};
   for (const auto& [i, set] : sets) {
     rows.push_back({std::to_string(i), ScheduleInWords(set),
                     NextDueCell(NextDueOf(set, today), today), TableText(set.message[1]),
@@ -78,7 +113,9 @@ void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const 
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
   }
-  for (const auto& row : rows) {
+  if (width > 0) FitColumns(widths, headings, static_cast<std::size_t>(width));
+  for (auto& row : rows) {
+    for (std::size_t c = 1; c < row.size(); ++c) row[c] = CutTo(row[c], widths[c]);
     // The number to the right of its column, the texts to the left; two blanks between
     // columns and none at the end of a line.
     std::string line = std::string(widths[0] - Width(row[0]), ' ') + row[0];
@@ -90,6 +127,10 @@ void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const 
     line.erase(line.find_last_not_of(' ') + 1);  // empty last columns
     std::printf("%s\n", line.c_str());
   }
+}
+
+int TableWidth(const std::string& form) {
+  return form == "wide" ? 0 : OutputColumns();
 }
 
 namespace {
@@ -157,7 +198,7 @@ void SayOnlyTheFirstHundred() {
   std::fputs("plx_cfg: more than 100 sets in the file; the first 100 are listed\n", stderr);
 }
 
-int ListConfiguration(const bool& json) {
+int ListConfiguration(const std::string& form) {
   try {
     ReadConfiguration(ConfigurationPath(), SayOnlyTheFirstHundred);
   } catch (const Raised& raised) {
@@ -169,10 +210,10 @@ int ListConfiguration(const bool& json) {
   }
   std::vector<std::pair<int, ParameterSet>> sets;
   for (int i = 1; i <= setCount; ++i) sets.emplace_back(i, parameterSetTable[i]);
-  if (json) {
+  if (form == "json") {
     PrintSetJson(sets, Today());
   } else {
-    PrintSetTable(sets, Today());
+    PrintSetTable(sets, Today(), TableWidth(form));
   }
   std::fflush(stdout);
   return kExitSaved;

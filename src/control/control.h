@@ -52,9 +52,9 @@ extern std::string raisedDetail;
 // CheckConfiguration: nothing and 0 when a Save straight after loading would write the file's
 // own bytes; otherwise one line a difference, in the order of the file, and 4.
 int CheckConfiguration(const std::string& file);
-// ListConfiguration: the sets as a table (`json` false) or as a JSON array, each with when it
-// is next due; 0.
-int ListConfiguration(const bool& json);
+// ListConfiguration: the sets as a table (`form` "table": cut to a terminal's width; "wide":
+// whole) or as a JSON array ("json"), each with when it is next due; 0.
+int ListConfiguration(const std::string& form);
 // AgendaOfConfiguration: a line for each of `days` days from today with the sets due that
 // day, then the sets never due; or the same as JSON; 0.
 int AgendaOfConfiguration(const Int16& days, const bool& json);
@@ -67,14 +67,25 @@ void SayOnlyTheFirstHundred();
 // JSON of the changes ("-": standard input) or is empty, and then `assignments` holds the
 // N.FIELD=VALUE texts. Values the form would not hand back: one line each on standard error,
 // 2. Otherwise one line a change on standard output; written by Save's own writing, 0; or,
-// with `dryRun`, not written, 4 (0 when nothing would change); with `preview` ("table" or
-// "json"), nothing but the --list output of the sets as the changes leave them, numbered as
-// the lines number them, 0. Nothing changed: silent, 0, plx.cfg not touched.
+// with `dryRun`, not written, 4 (0 when nothing would change); with `preview` ("table",
+// "wide" or "json"), nothing but the --list output of the sets as the changes leave them, numbered
+// as the lines number them, 0. Nothing changed: silent, 0, plx.cfg not touched.
 int ApplyConfiguration(const std::string& input, const std::vector<std::string>& assignments,
                        const bool& dryRun, const std::string& preview);
 
-// Whether a Save of the table as it is now would write bytes other than those the file
-// `name` holds now (a missing or unreadable file: true). Reads the file; writes nothing.
-bool SaveWouldChangeFile(const std::string& name);
+// What a Save of the table as it is now would write.
+std::string SaveBytes();
+// Whether a Save of the table as it is now would write bytes other than those plx.cfg held
+// when it was loaded (a missing plx.cfg held none). Compares with what the reader read:
+// nothing is opened again.
+bool SaveWouldChangeFile();
+
+// What the platform asks of the edit in progress (the main program names these to it).
+// EditsNotSaved: whether a Save now would write other bytes than plx.cfg held when loaded
+// (a missing plx.cfg held none), with those bytes; false before plx.cfg is loaded. CurrentSetDue:
+// the due text of the set the form shows, or empty. SetsSaveWrites: how many sets a Save writes.
+bool EditsNotSaved(std::string& wouldWrite);
+std::string CurrentSetDue();
+int SetsSaveWrites();
 
 }  // namespace plx

@@ -23,8 +23,13 @@ struct SaveDifference {
 std::vector<SaveDifference> SaveDifferences(const std::string& name);
 
 // The --list table, and the --list=json array, of these sets, each under the number given
-// with it, with when each is next due from `today`.
-void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today);
+// with it, with when each is next due from `today`. The table's lines fit `width` columns
+// (the message cut with "…" first), or are as long as they need with 0.
+void PrintSetTable(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today,
+                   const int& width);
+// The width a table in `form` ("table", "wide") is printed in: the terminal's on a terminal,
+// else (a pipe, a file, "wide") 0.
+int TableWidth(const std::string& form);
 void PrintSetJson(const std::vector<std::pair<int, ParameterSet>>& sets, const DayNumber& today);
 
 }  // namespace plx

@@ -23,6 +23,9 @@ bool AtEndOfFile();
 enum class LineEnd { kCrLf, kLfAlone, kNone };
 LineEnd LastLineEnd();
 void WriteLine(const std::string& text);  // ends the line with CR LF
+// Whether `bytes` are exactly what the file last opened for reading held as it was read,
+// all of it (a file that was not there held nothing). Opens nothing: what was read counts.
+bool LoadedFileHeld(const std::string& bytes);
 // Puts the lines in place; when that fails and no rescue file can be written either, it
 // raises kEditsNotKept (the reason in the detail) and nothing has changed.
 void CloseFile();

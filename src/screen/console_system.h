@@ -21,6 +21,8 @@ std::string CurrentDate();  // "mm-dd-yyyy"; also without a display (--check)
 // Whether standard output goes to a person's terminal that shows bold and dim (the reports'
 // styles): not to a pipe or a file, not with NO_COLOR set, not on TERM=dumb.
 bool StyledOutput();
+// The columns of the terminal standard output goes to; 0 when it goes to a pipe or a file.
+int OutputColumns();
 
 // Directories and the command line.
 std::string CurrentDirectory();

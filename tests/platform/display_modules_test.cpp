@@ -100,8 +100,10 @@ TEST_P(DamagedModule, IsRefusedInOneLineWithStatusTwo) {
   // Asked for, and in the automatic choice, which asks the window whether it can serve.
   for (const std::string display : {"--display=window", ""}) {
     SCOPED_TRACE(display);
-    const RunResult run = RunCommand(
-        dir.path(), "env", {"PLX_CFG_MODULE_DIR=" + dir.path(), "DISPLAY=:1", program, display});
+    std::vector<std::string> arguments = {"PLX_CFG_MODULE_DIR=" + dir.path(), "DISPLAY=:1",
+                                          program};
+    if (!display.empty()) arguments.push_back(display);
+    const RunResult run = RunCommand(dir.path(), "env", arguments);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     if (display.empty()) {

@@ -28,10 +28,10 @@ std::string Refusal(const std::vector<std::string>& arguments) {
 
 TEST(Options, PlatformOptionsAreTakenAndTheRestIsTheCommandLine) {
   const PlatformOptions o =
-      Parse({"/m", "--display=headless", "--script=s.txt", "extra", "--clock=86399.5",
+      Parse({"/m", "--display=headless", "--script=s.txt", "x/MOUSE", "--clock=86399.5",
              "--date=02-29-2028", "--no-mouse-driver", "--screen=/abs/screen", "--png=p.png",
              "--trace=t", "--scale=3", "--aspect=crt"});
-  EXPECT_EQ(o.commandLine, "/m extra");
+  EXPECT_EQ(o.commandLine, "/m x/MOUSE");
   EXPECT_EQ(o.display, "headless");
   EXPECT_EQ(o.script, o.startDirectory + "/s.txt");
   EXPECT_EQ(o.screenFile, "/abs/screen");
@@ -85,7 +85,7 @@ TEST(Options, MistakesAreRefusedNamingTheOption) {
       {{"--dir=/no/such/directory"}, "--dir: /no/such/directory: No such file or directory"},
       {{"--dir=/proc/self/exe"}, "--dir: /proc/self/exe is not a directory"},
       {{"--check="}, "--check needs a value"},
-      {{"--list=xml"}, "--list takes json, not 'xml'"},
+      {{"--list=xml"}, "--list takes json or wide, not 'xml'"},
       {{"--list", "--check"}, "--check and --list cannot be combined"},
       {{"--lint", "--agenda"}, "--agenda and --lint cannot be combined"},
       {{"--agenda=7", "--check=f"}, "--check and --agenda cannot be combined"},
@@ -124,6 +124,35 @@ TEST(Options, DirCheckAndListTakeTheirValuesFromTheStartDirectory) {
   EXPECT_EQ(Parse({"--lint"}).lintFile, "");
 }
 
+// An argument is an option, -h, or the /M switch; nothing else is taken, and one that looks
+// like a path says how to choose the directory.
+TEST(Options, ArgumentsThatAreNeitherOptionsNorTheSwitchAreRefused) {
+  const struct {
+    const char* argument;
+    const char* message;  // empty: taken
+  } cases[] = {
+      {"help", "plx_cfg: unknown argument 'help' (see --help)"},
+      {"other.cfg",
+       "plx_cfg: unknown argument 'other.cfg' (see --help); to edit a plx.cfg elsewhere use "
+       "--dir=DIR"},
+      {"other/plx.cfg",
+       "plx_cfg: unknown argument 'other/plx.cfg' (see --help); to edit a plx.cfg elsewhere use "
+       "--dir=DIR"},
+      {"/tmp",
+       "plx_cfg: unknown argument '/tmp' (see --help); to edit a plx.cfg elsewhere use "
+       "--dir=DIR"},
+      {"-x", "plx_cfg: unknown argument '-x' (see --help)"},
+      {"", "plx_cfg: unknown argument '' (see --help)"},
+      {"/m", ""},
+      {"x/MOUSE", ""},
+      {"c:/Mine", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Refusal({c.argument}), c.message) << c.argument;
+  }
+  EXPECT_TRUE(Parse({"-h"}).help);
+}
+
 TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
   struct Case {
     std::string given;
@@ -146,11 +175,28 @@ TEST(Options, CommandLineDropsLeadingBlanksAndUpperCasesLettersOnly) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string text = UsageText();
-  for (const char* name :
-       {"--display=", "--help", "--version",
-        "--script=", "--clock=", "--date=", "--no-mouse-driver",
-        "--screen=", "--png=", "--trace=", "--scale=", "--aspect=", "--dir=DIR", "--check[=FILE]",
-        "--list[=json]", "--agenda[=DAYS|json]", "--lint[=FILE]"}) {
+  for (const char* name : {"--display=",
+                           "--help",
+                           "--version",
+                           "--script=",
+                           "--clock=",
+                           "--date=",
+                           "--no-mouse-driver",
+                           "--screen=",
+                           "--png=",
+                           "--trace=",
+                           "--scale=",
+                           "--aspect=",
+                           "--dir=DIR",
+                           "--check[=FILE]",
+                           "--list[=json|wide]",
+                           "--agenda[=DAYS|json]",
+                           "--lint[=FILE]",
+                           "--hide-cursor",
+                           "-h",
+                           "Keys:",
+                           "F1 shows them",
+                           "Ctrl-C quits without saving"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
 }

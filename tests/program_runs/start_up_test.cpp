@@ -20,9 +20,10 @@ struct SwitchCase {
 
 TEST(StartUp, AnySlashMInTheCommandLineSelectsTheKeyboardWithoutAskingTheDriver) {
   const SwitchCase cases[] = {
-      {{"/M"}, true},          {{"/m"}, true}, {{"/MOUSE"}, true}, {{"/mouse"}, true},
-      {{"C:/my/files"}, true},  // a path with a slash before an m
-      {{"x", "/Many"}, true},  {{}, false},    {{"M"}, false},     {{"/N", "-m"}, false},
+      {{"/M"}, true},      {{"/m"}, true},
+      {{"/MOUSE"}, true},  {{"/mouse"}, true},
+      {{"x/MOUSE"}, true}, {{"C:/my/files"}, true},  // a path with a slash before an m
+      {{"/N/Many"}, true}, {{}, false},
   };
   for (const SwitchCase& c : cases) {
     std::string shown;
@@ -38,6 +39,34 @@ TEST(StartUp, AnySlashMInTheCommandLineSelectsTheKeyboardWithoutAskingTheDriver)
     EXPECT_EQ(Wrote(run.trace, "text", 1, 1, kDisabled), c.keyboard) << shown << run.trace;
     EXPECT_FALSE(Has(run.trace, kAbsent)) << shown;
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig) << shown;
+  }
+}
+
+// An argument that is neither an option nor holds /M starts nothing: one line, status 2.
+TEST(StartUp, AnyOtherArgumentIsAUsageErrorBeforeAnythingIsShown) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"M"}, "plx_cfg: unknown argument 'M' (see --help)\n"},
+      {{"/M", "help"}, "plx_cfg: unknown argument 'help' (see --help)\n"},
+      {{"other.cfg"},
+       "plx_cfg: unknown argument 'other.cfg' (see --help); to edit a plx.cfg elsewhere use "
+       "--dir=DIR\n"},
+      {{"/N", "-m"},
+       "plx_cfg: unknown argument '/N' (see --help); to edit a plx.cfg elsewhere use --dir=DIR\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.config = kConfig;
+    options.script = Script({"key s"});
+    const RunResult run = RunPlxCfg(dir, options);
+    EXPECT_EQ(run.status, 2) << c.arguments[0];
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.trace, "") << c.arguments[0];
+    EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
   }
 }
 

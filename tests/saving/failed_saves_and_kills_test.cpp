@@ -169,7 +169,7 @@ TEST_F(FailedSave, NowhereToKeepTheEditsKeepsTheFormUpUntilSpaceIsFreed) {
   EXPECT_FALSE(Has(held, "Saving configuration...")) << held;
   const RunResult run = editor.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, SavedLine(2, cfg));
   EXPECT_EQ(ReadFileBytes(cfg), kConfig.substr(kConfig.find("I 01")));
   EXPECT_TRUE(Has(run.trace, "notice \"\"\nclear graphics\n")) << run.trace;
 }

@@ -91,7 +91,7 @@ TEST_P(Saved, WithOwnerGroupAndModeKeptAndNoWarning) {
   EXPECT_FALSE(Warned(run)) << run.trace;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(layout.Cfg()), kWithoutFirst);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, SavedLine(2, layout.Cfg()));
   layout.ExpectFileKept();
   EXPECT_EQ(Names(layout.program().path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
 }

@@ -135,7 +135,7 @@ TEST_P(StartUpWarning, ComesExactlyWhenSaveWouldFail) {
   EXPECT_FALSE(Has(run.trace, "cannot be saved here") && c.saves) << run.trace;
   if (c.saves) {
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, SavedLine(2, cfg));
     EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
     return;
   }
@@ -195,7 +195,7 @@ TEST_P(CloseFailing, AfterTheFlushIsNoFailureOfSave) {
       {"-o", "/dev/null", "-P", cfg, "-e", "trace=close", "-e", "inject=close:error=EIO"});
   const RunResult run = RunPlxCfg(setUp);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, SavedLine(2, cfg));
   EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
   EXPECT_EQ(Names(program.path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
 }

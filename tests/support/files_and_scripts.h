@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_texts.h"
 #include "support/run_binary.h"
 
 namespace plx::test {

@@ -7,6 +7,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/console/console_codes.h"
 #include "platform/terminal/terminal_input.h"
 
 namespace plx::terminal {
@@ -43,7 +44,7 @@ TEST(KeyCharacter, CharactersAndKeysBecomeWhatReadKeyGives) {
       {"Insert", true, KEY_IC, 0},
       {"Delete", true, KEY_DC, 0},
       {"Page Down", true, KEY_NPAGE, 0},
-      {"F1", true, static_cast<std::uint32_t>(KEY_F(1)), 0},
+      {"F1, told apart for the walk's keys", true, static_cast<std::uint32_t>(KEY_F(1)), kF1Key},
       {"F12", true, static_cast<std::uint32_t>(KEY_F(12)), 0},
       {"Shift-Tab", true, KEY_BTAB, 0},
       {"a resize", true, KEY_RESIZE, std::nullopt},
@@ -247,15 +248,17 @@ TEST(KeyDecoder, EachKeyPressGivesOneCharacter) {
        {{"\x1b[A\x1bOB\x1b[1;5C"}},
        Keys({0, 0, 0})},
       {"Home, End, Delete, Shift-Tab", {{"\x1b[H\x1b[F\x1b[3~\x1b[Z"}}, Keys({0, 0, 0, 0})},
-      {"function keys: xterm's, rxvt's, the Linux console's",
-       {{"\x1bOP\x1b[15~\x1b[11~\x1b[[A"}},
-       Keys({0, 0, 0, 0})},
+      {"function keys: xterm's F1 and F5, rxvt's F1, the Linux console's F1 and F2; F1 told "
+       "apart for the walk's keys",
+       {{"\x1bOP\x1b[15~\x1b[11~\x1b[[A\x1b[[B"}},
+       Keys({kF1Key, 0, kF1Key, kF1Key, 0})},
+      {"Alt-F1 is no F1", {{"\x1b\x1bOP"}}, Keys({0})},
       {"keypad Enter", {{"\x1bOM"}}, Keys({13})},
       {"a sequence nothing here knows", {{"\x1b[27;5;13~a"}}, Keys({0, 'a'})},
       {"a sequence cut between two reads", {{"\x1b[27;5"}, {";13~b"}}, Keys({0, 'b'})},
       {"a cut sequence that never ends", {{"\x1b[1;"}}, Keys({0})},
       {"a control character inside a sequence", {{"\x1b[1\r"}}, Keys({0, 13})},
-      {"SS3 sequence", {{"\x1bOPc"}}, Keys({0, 'c'})},
+      {"SS3 sequence", {{"\x1bOQc"}}, Keys({0, 'c'})},
       {"a terminal's replies are no keys",
        {{"\x1b[?1000;2$y\x1b[?62;c"
          "z"}},

@@ -1,5 +1,5 @@
-// Mouse or keyboard in a real terminal: the Linux console without gpm, and the hint to
-// restart with /M where the terminal cannot say whether it reports the mouse.
+// Mouse or keyboard in a real terminal: the Linux console without gpm. (The hint to restart
+// with /M where the terminal cannot say whether it reports the mouse: way_out_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -32,33 +32,6 @@ TEST_F(TerminalSession, LinuxConsoleWithoutMouseDaemonStartsTheKeyboardWalk) {
   pane.Type("s");
   ASSERT_EQ(Status(), 0) << pane.ScreenText();
   EXPECT_EQ(Config(), Record("I 01-02-1999,5", "beta", "", "", "C:\\B.BAT"));
-}
-
-// Where the terminal cannot say whether it reports the mouse (tmux answers no mode
-// request), keys pressed in the mouse loop show how to restart with /M; the pointer moving
-// takes the hint away again.
-TEST_F(TerminalSession, KeysInTheMouseLoopShowHowToRestartWithTheKeyboard) {
-  WriteConfig(kTwoSets);
-  TmuxSession& pane = Start("", 80, 25);
-  ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
-  // Keys for a while, as someone whose clicks do nothing presses them: one every 0.4 s
-  // until the hint shows (after a second and a half of them).
-  auto hinted = [](const Rows& rows) {
-    return ToUtf8(rows[24]).find("Restart with /M") != std::string::npos;
-  };
-  bool shown = false;
-  for (int key = 0; key < 25 && !shown; ++key) {
-    pane.Keys({"Tab"});
-    shown = pane.WaitFor(hinted, 0.4);
-  }
-  ASSERT_TRUE(shown) << pane.ScreenText();
-  pane.Click(19, 4);
-  ASSERT_TRUE(pane.WaitFor([](const Rows& rows) {
-    return ToUtf8(rows[24]).find("Restart with /M") == std::string::npos &&
-           rows[3][18] == U'\u221A';
-  })) << pane.ScreenText();
-  pane.Keys({"C-c"});
-  EXPECT_EQ(Status(), 130);
 }
 
 }  // namespace

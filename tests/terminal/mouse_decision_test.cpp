@@ -134,7 +134,7 @@ TEST_P(MouseDecision, FromTheTerminalsAnswer) {
   }
   if (c.mouse) {
     terminal.Send("\x03");  // Ctrl-C
-    EXPECT_EQ(terminal.Status(), 130);
+    EXPECT_EQ(terminal.Status(), 130) << terminal.Output();
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);
     return;
   }
@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // xterm with its mouse operations disallowed still answers that it has the mode, and then
-// sends no report: keys pressed on in the mouse loop bring up how to restart with /M.
+// sends no report: a key in the mouse loop brings up how to restart with /M. Once a report
+// has come the mouse works, and a key shows the mouse loop's own keys.
 TEST(MouseDecision, ATerminalThatSaysItHasTheMouseButSendsNoReportGetsTheHint) {
   TempDir dir;
   std::filesystem::copy_file(PLX_BINARY, dir.File("plx_cfg"));
@@ -173,12 +174,14 @@ TEST(MouseDecision, ATerminalThatSaysItHasTheMouseButSendsNoReportGetsTheHint) {
   terminal.Send("\x1b[?1000;2$y\x1b[?1006;2$y\x1b[?1016;0$y\x1b[?1;2c");
   ASSERT_TRUE(terminal.WaitFor("Parameter Set:")) << terminal.Output();
   ASSERT_NE(terminal.Output().find("\x1b[?1000h"), std::string::npos);
-  bool hinted = false;
-  for (int key = 0; key < 25 && !hinted; ++key) {
-    terminal.Send("\t");
-    hinted = terminal.WaitFor("Restart with /M", 0, 0.4);
-  }
-  EXPECT_TRUE(hinted) << terminal.Output();
+  std::size_t from = terminal.Output().size();
+  terminal.Send("\t");
+  EXPECT_TRUE(terminal.WaitFor("Restart with /M", from)) << terminal.Output();
+  // A move over the form, far from any field.
+  terminal.Send("\x1b[<35;40;22M");
+  from = terminal.Output().size();
+  terminal.Send("\t");
+  EXPECT_TRUE(terminal.WaitFor("Save writes and quits", from)) << terminal.Output();
   terminal.Send("\x03");
   EXPECT_EQ(terminal.Status(), 130);
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);

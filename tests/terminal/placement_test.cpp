@@ -31,19 +31,6 @@ TEST(Placement, FormCentredWithRow25LeftOutOn24RowsAndTheStatusLineWhereARowIsFr
   }
 }
 
-TEST(Placement, StatusLineNamesTheSetTheModeAndTheWayOut) {
-  const std::string line = StatusLine(3, 17, true, 80);
-  EXPECT_NE(line.find("Set 3 of 17"), std::string::npos) << line;
-  EXPECT_NE(line.find("mouse"), std::string::npos) << line;
-  EXPECT_NE(line.find("Ctrl-C quits without saving"), std::string::npos) << line;
-  EXPECT_LE(line.size(), 80u);
-  EXPECT_NE(StatusLine(1, 1, false, 80).find("keyboard"), std::string::npos);
-  // Centred: as many blanks before it as would be after it, give or take one.
-  const int before = static_cast<int>(line.find('S'));
-  const int after = 80 - static_cast<int>(line.size());
-  EXPECT_LE(std::abs(before - after), 1) << line;
-}
-
 TEST(Placement, SizeNoticeFitsAndSaysHowToQuit) {
   for (const int columns : {79, 60, 30, 12}) {
     SCOPED_TRACE(columns);

@@ -36,6 +36,8 @@ TEST_P(TerminalRestored, AfterTheProgramIsStoppedAndTheFileIsUntouched) {
   pane.Click(19, 4);
   ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
   if (ending.signal == 0) {
+    // The first Ctrl-C asks, since the edit would be lost; the second quits.
+    pane.Keys({"C-c"});
     pane.Keys({"C-c"});
   } else {
     const int pid = pane.ChildPid();

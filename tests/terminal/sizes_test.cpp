@@ -47,7 +47,8 @@ TEST_F(TerminalSession, LargeTerminalCentresTheFormWithAStatusLine) {
   auto status = [](const Rows& rows) { return ToUtf8(rows[kTop + 25]); };
   ASSERT_TRUE(pane.WaitFor([&](const Rows& rows) {
     return rows.size() == 60 && rows[kTop + 1].find(U"Parameter Set:") == kLeft + 59 &&
-           status(rows).find("Set 1 of 2   mouse   Ctrl-C quits without saving") !=
+           status(rows).find("Set 1 of 2 \u00B7 due ") != std::string::npos &&
+           status(rows).find(" \u00B7 mouse \u00B7 Ctrl-C quits without saving") !=
                std::string::npos;
   })) << pane.ScreenText();
   // Nothing above the form, nothing left of it.
@@ -77,6 +78,8 @@ TEST_F(TerminalSession, LargeTerminalCentresTheFormWithAStatusLine) {
     return status(rows).find("Set 2 of 3") != std::string::npos &&
            rows[kTop + 16].substr(kLeft, 5) == U"beta ";
   })) << pane.ScreenText();
+  // Monday is on: the first Ctrl-C asks, the second quits.
+  pane.Keys({"C-c"});
   pane.Keys({"C-c"});
   EXPECT_EQ(Status(), 130);
   EXPECT_EQ(Config(), kTwoSets);
@@ -90,8 +93,8 @@ TEST_F(TerminalSession, StatusLineOnlyWhereARowIsFreeBelowTheForm) {
   } cases[] = {
       {80, 25, "", nullptr},
       {80, 24, "", nullptr},
-      {80, 26, "", "Set 1 of 2   mouse   Ctrl-C quits without saving"},
-      {120, 40, "/M", "Set 1 of 2   keyboard   Ctrl-C quits without saving"},
+      {80, 26, "", "\u00B7 Ctrl-C quits without saving"},
+      {120, 40, "/M", "\u00B7 keyboard \u00B7 Ctrl-C quits without saving"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
@@ -153,24 +156,30 @@ TEST_F(TerminalSession, On24RowsTheFormShowsRowsOneTo24) {
   ExpectTerminalRestored();
 }
 
-// The cursor never stands on the form: hidden where the terminal can hide it, else parked
-// on the form's first cell, which is always empty (vt100 has no way to hide it).
-TEST_F(TerminalSession, CursorHiddenOrParkedOnTheFormsEmptyFirstCell) {
+// With --hide-cursor the cursor never stands on the form: hidden where the terminal can hide
+// it, else parked on the form's first cell, which is always empty (vt100 has no way to hide
+// it). Without it, it stands where the person works: in the walk on the focused box.
+TEST_F(TerminalSession, CursorOnTheFocusOrWithHideCursorHiddenOrParked) {
   const struct {
     const char* term;
     int columns, rows;
+    const char* arguments;
     const char* shown;  // #{cursor_flag}, then where it is when shown
   } cases[] = {
-      {"xterm", 80, 25, "0"},
-      {"vt100", 80, 25, "1 0,0"},
-      {"vt100", 100, 30, "1 10,2"},
+      {"xterm", 80, 25, "--hide-cursor /M", "0"},
+      {"vt100", 80, 25, "--hide-cursor /M", "1 0,0"},
+      {"vt100", 100, 30, "--hide-cursor /M", "1 10,2"},
+      // The day-of-week schedule box, (2, 5), where the walk starts.
+      {"xterm", 80, 25, "/M", "1 4,1"},
+      {"vt100", 100, 30, "/M", "1 14,3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.columns) + "x" +
-                 std::to_string(c.rows));
+                 std::to_string(c.rows) + " " + c.arguments);
     WriteConfig(kTwoSets);
     std::filesystem::remove(dir_.File("run/status"));
-    TmuxSession& pane = Start("/M", c.columns, c.rows, std::string("export TERM=") + c.term + ";");
+    TmuxSession& pane =
+        Start(c.arguments, c.columns, c.rows, std::string("export TERM=") + c.term + ";");
     ASSERT_TRUE(pane.WaitForText("C:\\A.BAT")) << pane.ScreenText();
     const std::string want = c.shown;
     EXPECT_TRUE(pane.WaitFor([&](const Rows&) {

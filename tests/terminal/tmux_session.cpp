@@ -113,6 +113,10 @@ std::string TmuxSession::ScreenText() const {
   return Tmux("capture-pane -p");
 }
 
+std::string TmuxSession::JoinedText() const {
+  return Tmux("capture-pane -p -J");
+}
+
 std::string TmuxSession::ScreenWithAttributes() const {
   return Tmux("capture-pane -p -e");
 }

@@ -24,6 +24,7 @@ class TmuxSession {
   // The pane's rows, each padded with blanks to the pane's width.
   Rows Screen() const;
   std::string ScreenText() const;  // as capture-pane prints it, for failure messages
+  std::string JoinedText() const;  // the same with lines the terminal wrapped joined again
   std::string ScreenWithAttributes() const;
 
   // Polls the screen until `done` holds; false when the deadline passed first.

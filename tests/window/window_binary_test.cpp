@@ -90,8 +90,9 @@ class WindowRun {
   pid_t pid() const { return pid_; }
 
   // The exit status once the program has ended, or -1 if it did not within the timeout.
-  int WaitForExit() {
-    const auto deadline = Clock::now() + kWindowTimeout;
+  // The exit status, or -1 when the program still runs after `timeout`.
+  int WaitForExit(Clock::duration timeout = kWindowTimeout) {
+    const auto deadline = Clock::now() + timeout;
     while (status_ < 0 && Clock::now() < deadline) {
       int wait = 0;
       const pid_t done = waitpid(pid_, &wait, WNOHANG);
@@ -330,7 +331,9 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
 }
 
-TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
+// With an edit on the form, the close button first asks (as Ctrl-C does: the question over
+// row 25, pixel for pixel as headless), the second close within 3 seconds ends the editor.
+TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -352,8 +355,18 @@ TEST_F(WindowBinaryTest, ClosingTheWindowEndsWith130AndLeavesPlxCfgAsItWas) {
     if (mouse) expected = WithArrow(expected, c.steps.back().pointerX, c.steps.back().pointerY);
     for (const Step& step : c.steps) Perform(step);
     ExpectWindowShows(expected, "the edit");
+    // The question over row 25, as the headless display shows it after Ctrl-C.
+    std::vector<Step> asked = c.steps;
+    asked.push_back(Key("CTRL-C", "ctrl+c"));
+    WindowImage question = HeadlessPicture(asked, c.arguments, &kExample);
+    if (mouse) question = WithArrow(question, c.steps.back().pointerX, c.steps.back().pointerY);
+    ASSERT_TRUE(client_.RequestClose(window_));
+    ExpectWindowShows(question, "the question");
+    EXPECT_EQ(run.WaitForExit(100ms), -1) << "the first close ended the editor";
     ASSERT_TRUE(client_.RequestClose(window_));
     EXPECT_EQ(run.WaitForExit(), 130);
+    EXPECT_EQ(run.Errors(),
+              "plx_cfg: quit without saving; " + dir.File("plx.cfg") + " is unchanged\n");
     EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -458,6 +471,35 @@ TEST_F(WindowBinaryTest, KeysWithNoFieldOpenAndClicksDuringAnEditGoNowhere) {
   Perform(Click(kSaveX, kSaveY));
   ASSERT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), Record("I 07-02-1999,5", "abcdef", "C:\\B.BAT"));
+}
+
+// The window's title says which set is shown and when it is due, and follows the schedule
+// as it is edited.
+TEST_F(WindowBinaryTest, TitleSaysWhenTheSetShownIsDue) {
+  Start({"--date=12-22-2026"}, &kExample);
+  const auto title = [&]() {
+    std::string name;
+    RunWithDisplay(x_.name(), {"xdotool", "getwindowname", std::to_string(window_)}, &name);
+    return name;
+  };
+  const auto titleHas = [&](const std::string& part) {
+    for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
+      if (title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  };
+  // Mon Wed Fri, last run on a Wednesday; 12-22-2026 is a Tuesday.
+  EXPECT_TRUE(
+      titleHas("Set 1 of 8 \u00B7 due Wed 12-23-2026 (in 1 day) \u00B7 mouse \u00B7 "
+               "Ctrl-C quits without saving \u2014 plx_cfg \u2014 " +
+               dir_.File("plx.cfg")))
+      << title();
+  MovePointer(kRestX, kRestY);
+  Perform(Click(226, 48));  // Tuesday on
+  EXPECT_TRUE(titleHas("Set 1 of 8 \u00B7 due today \u00B7 mouse")) << title();
+  Perform(Click(kNextX, kNextY));
+  EXPECT_TRUE(titleHas("Set 2 of 8 \u00B7 overdue since")) << title();
 }
 
 }  // namespace

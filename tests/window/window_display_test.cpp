@@ -127,7 +127,7 @@ class WindowDisplayTest : public ::testing::Test {
   }
 
   void Open(int scale, const std::string& aspect = "") {
-    NameEditedFile(ConfigurationPath);  // as the program's main does
+    NameProgramQueries({ConfigurationPath});  // as the program's main does
     PlatformOptions options;
     options.display = "window";
     options.displayOptions["--scale"] = std::to_string(scale);
@@ -347,10 +347,10 @@ TEST_F(WindowDisplayTest, KeysArriveAsTheCharactersReadKeyGives) {
   Open(1);
   Xdo({"windowfocus", "--sync", Id()});
   Xdo({"key",      "Return", "Tab",        "BackSpace", "Escape",  "Up",         "F5",
-       "Delete",   "Home",   "shift+Tab",  "a",         "shift+b", "space",      "ctrl+c",
+       "Delete",   "Home",   "shift+Tab",  "a",         "shift+b", "space",      "ctrl+d",
        "KP_Enter", "7",      "numbersign", "alt+x",     "y",       "alt+Return", "z"});
   const int expected[] = {13,  9,   8, 27, 0,   0,   0, 0,   0, 'a',
-                          'B', ' ', 3, 13, '7', '#', 0, 'y', 0, 'z'};
+                          'B', ' ', 4, 13, '7', '#', 0, 'y', 0, 'z'};
   Watchdog watchdog;
   for (const int key : expected) EXPECT_EQ(ReadQueuedKey(), key);
 }
@@ -410,16 +410,22 @@ TEST_F(WindowDisplayTest, ClicksWhileThePointerIsHiddenAreNotReplayed) {
   EXPECT_EQ(pointer.x, 50);
 }
 
+// With nothing to lose (no form here), the close button and Ctrl-C end at once.
 TEST_F(WindowDisplayTest, ClosingTheWindowEndsEveryWaitWithStatus130) {
-  enum class Wait { kReadKey, kPollPointer, kWaitBriefly };
-  for (const Wait wait : {Wait::kReadKey, Wait::kPollPointer, Wait::kWaitBriefly}) {
+  enum class Wait { kReadKey, kPollPointer, kWaitBriefly, kCtrlC };
+  for (const Wait wait : {Wait::kReadKey, Wait::kPollPointer, Wait::kWaitBriefly, Wait::kCtrlC}) {
     Open(1);
-    ASSERT_TRUE(client_.RequestClose(window_));
+    if (wait == Wait::kCtrlC) {
+      Xdo({"windowfocus", "--sync", Id()});
+      Xdo({"key", "ctrl+c"});
+    } else {
+      ASSERT_TRUE(client_.RequestClose(window_));
+    }
     Watchdog watchdog;
     int status = -1;
     try {
       for (;;) {
-        if (wait == Wait::kReadKey) ReadQueuedKey();
+        if (wait == Wait::kReadKey || wait == Wait::kCtrlC) ReadQueuedKey();
         if (wait == Wait::kPollPointer) PollMouse();
         // A long timed wait: the close ends it.
         if (wait == Wait::kWaitBriefly) WaitBriefly(SecondsSinceMidnight() + 10);

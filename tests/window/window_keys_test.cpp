@@ -30,7 +30,7 @@ TEST(KeyCharacter, KeysGiveThePcCharacters) {
       {"Page Down", SDLK_PAGEDOWN, KMOD_NONE, kExtendedKey},
       {"Insert", SDLK_INSERT, KMOD_NONE, kExtendedKey},
       {"Delete", SDLK_DELETE, KMOD_NONE, kExtendedKey},
-      {"F1", SDLK_F1, KMOD_NONE, kExtendedKey},
+      {"F1, told apart for the walk's keys", SDLK_F1, KMOD_NONE, kF1Key},
       {"F12", SDLK_F12, KMOD_NONE, kExtendedKey},
       {"keypad 8 without Num Lock", SDLK_KP_8, KMOD_NONE, kExtendedKey},
       {"keypad 8 with Num Lock", SDLK_KP_8, KMOD_NUM, -1},

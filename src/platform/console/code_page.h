@@ -37,7 +37,7 @@ PLX_FOR_MODULES long DecodeUtf8(std::string_view text, std::size_t& at);
 
 // UTF-8 encoding of one character / of a code-page-437 text (NUL as a blank).
 PLX_FOR_MODULES std::string Utf8(char32_t character);
-std::string Cp437ToUtf8(const std::string& text);
+PLX_FOR_MODULES std::string Cp437ToUtf8(const std::string& text);
 // A code-page-437 text for a line of printed output: the control bytes 0-31 and 127 as
 // \xNN, every other byte as the UTF-8 of its character.
 std::string Cp437ToPrintableUtf8(const std::string& text);

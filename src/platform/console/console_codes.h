@@ -17,6 +17,14 @@ inline constexpr int kEnterKey = 13;
 inline constexpr int kEscapeKey = 27;
 inline constexpr int kSpaceKey = 32;
 
+// A key in the input queue is the PC keyboard buffer's word: the scan code in the high byte,
+// the character in the low byte, which is all ReadKey gives. Only F1 is told apart (the
+// console shows the keyboard walk's keys on it); every other extended key is 0 alone.
+inline constexpr int kF1Key = 0x3B00;
+inline constexpr int CharacterOfKey(int queued) {
+  return queued & 0xFF;
+}
+
 // The registers a software interrupt reads and writes; 33h reaches the mouse driver.
 struct RegisterBlock {
   Int16 ax, bx, cx, dx, bp, si, di, flags;

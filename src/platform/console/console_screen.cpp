@@ -224,18 +224,22 @@ void ShowSetPosition(const Int16& set, const Int16& count) {
   s.ChangedNoRow();
 }
 
-void ShowNotice(const std::string& text) {
+void ShowStyledNotice(const std::string& text, ScreenModel::NoticeStyle style) {
   ScreenModel& s = Screen();
-  const std::string shown = text.substr(0, kScreenColumns);
-  if (shown == s.notice) return;
-  s.notice = shown;
-  TraceNotice(shown);
+  if (text == s.notice && style == s.noticeStyle) return;
+  s.notice = text;
+  s.noticeStyle = style;
+  TraceNotice(text);
   // The rows a display may show it on: the last of the form, the last of 24.
   s.ChangedRows(kScreenRows - 2, kScreenRows - 1);
 }
 
+void ShowNotice(const std::string& text) {
+  ShowStyledNotice(text, ScreenModel::NoticeStyle::kAlert);
+}
+
 Int16 ReadKey() {
-  return ReadQueuedKey();
+  return CharacterOfKey(ReadQueuedKey());
 }
 
 }  // namespace plx

@@ -4,6 +4,7 @@
 #include "screen/console_system.h"
 
 #include <limits.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ bool StyledOutput() {
   const char* term = std::getenv("TERM");
   return isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
          term != nullptr && *term != '\0' && std::string(term) != "dumb";
+}
+
+int OutputColumns() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) != 1 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 std::string CurrentDirectory() {

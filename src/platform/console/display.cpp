@@ -9,13 +9,12 @@
 #include <utility>
 
 #include "platform/console/failure.h"
+#include "platform/console/hints.h"
 
 namespace plx {
 
 namespace {
 std::unique_ptr<Display> displayInUse;
-std::string (*editedFileOfProgram)() = nullptr;
-
 constexpr double kDay = 86400;
 double lastReading = -1;  // none yet
 std::uint64_t readings = 0;
@@ -30,6 +29,7 @@ Display& CurrentDisplay() {
 void UseDisplay(std::unique_ptr<Display> display) {
   displayInUse = std::move(display);
   Input().Clear();
+  ResetHints();
   lastReading = -1;
 }
 
@@ -41,17 +41,12 @@ bool InTerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-void NameEditedFile(std::string (*editedFile)()) {
-  editedFileOfProgram = editedFile;
-}
-
-std::string EditedFile() {
-  return editedFileOfProgram != nullptr ? editedFileOfProgram() : std::string();
-}
-
 void GatherInput(Awaiting awaiting, int timeoutMs) {
-  CurrentDisplay().Gather(awaiting, timeoutMs);
-  if (const auto status = Input().Closing()) throw ProgramEnd{*status};
+  CurrentDisplay().Gather(awaiting, WaitWithNotices(timeoutMs));
+  InputQueue& input = Input();
+  if (const auto status = input.Closing()) throw ProgramEnd{*status};
+  AskedToQuit(input.TakeInterrupts());
+  NoticesAfterWait();
 }
 
 void AwaitInput(Awaiting awaiting, int timeoutMs) {
@@ -71,7 +66,9 @@ int ReadQueuedKey() {
     throw;
   }
   input.ReadingKeys(false);
-  return input.TakeKey();
+  const int key = input.TakeKey();
+  KeyTaken(key);
+  return key;
 }
 
 double ReadClock() {

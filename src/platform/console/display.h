@@ -45,9 +45,10 @@ class Display {
   // The driver's visibility counter changed (shown while it is 0): a display that draws
   // the pointer itself draws it or not.
   virtual void PointerVisibility(bool shown) { (void)shown; }
-  // A poll dropped keys that came while nothing read the keyboard: a display that cannot
-  // tell whether its mouse works may tell the person how to get the keyboard.
-  virtual void KeysIgnored() {}
+  // Whether the display cannot tell if its pointing device reports at all (no report has
+  // come, and nothing said one would): the hint to keys the mouse loop ignores then says
+  // how to restart without the mouse.
+  virtual bool PointerUncertain() { return false; }
 
   // Seconds since midnight, 0 <= t < 86400, and today as "mm-dd-yyyy" (the console
   // services take --date instead when it is given).
@@ -67,11 +68,6 @@ bool HaveDisplay();
 
 // Whether both standard streams are terminals: where the terminal display can serve.
 PLX_FOR_MODULES bool InTerminal();
-
-// The file the program edits, as a window's title names it. The main program says where
-// it lies; it is asked for when a window opens. Empty while nobody has said.
-void NameEditedFile(std::string (*editedFile)());
-PLX_FOR_MODULES std::string EditedFile();
 
 // --- the waits, the same for every display ---
 // One wait for input (Display::Gather); a display closed meanwhile ends the program

@@ -66,5 +66,7 @@ inline constexpr int kExitScriptUsedUp = 3;
 inline constexpr int kExitWouldChange = 4;  // --check: Save would change the file
 inline constexpr int kExitFindings = 5;     // --lint: a schedule looks wrong
 inline constexpr int kExitSignalBase = 128;
+// Ctrl-C, or a window's close button: ended by the user before a Save (SIGINT's status).
+inline constexpr int kExitInterrupted = kExitSignalBase + 2;
 
 }  // namespace plx

@@ -29,6 +29,9 @@ void InputQueue::Push(const InputEvent& event) {
     case InputEvent::Kind::kClose:
       if (!closing_) closing_ = event.status;
       break;
+    case InputEvent::Kind::kInterrupt:
+      ++interrupts_;
+      break;
   }
   ++arrivals_;
 }

@@ -28,7 +28,10 @@ inline constexpr std::size_t kKeyBufferSize = 15;
 inline constexpr std::size_t kLongestBurst = 4096;
 
 struct InputEvent {
-  enum class Kind { kKey, kPress, kRelease, kMove, kResize, kClose };
+  // kInterrupt: Ctrl-C, or a window's close button: the user asks to quit without saving,
+  // which the console confirms first when that would lose edits. kClose: the display is
+  // gone or the program told to end (a hang-up, a signal): it ends.
+  enum class Kind { kKey, kPress, kRelease, kMove, kResize, kClose, kInterrupt };
   Kind kind = Kind::kKey;
   int key = 0;      // kKey: the character as ReadKey gives it
   int buttons = 0;  // kPress, kRelease: the buttons that went down or up
@@ -76,6 +79,12 @@ class PLX_FOR_MODULES InputQueue {
   // The display was closed (a window's close button, a terminal hung up, a signal): the
   // status the program ends with.
   std::optional<int> Closing() const { return closing_; }
+  // How often the user asked to quit since this was last asked.
+  int TakeInterrupts() {
+    const int interrupts = interrupts_;
+    interrupts_ = 0;
+    return interrupts;
+  }
 
   void Clear() { *this = InputQueue(); }
 
@@ -97,6 +106,7 @@ class PLX_FOR_MODULES InputQueue {
   std::uint64_t arrivals_ = 0;
   bool readingKeys_ = false;
   std::optional<int> closing_;
+  int interrupts_ = 0;
 };
 
 // The queue of the program; the displays push into it, the console services and the

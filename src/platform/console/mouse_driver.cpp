@@ -11,6 +11,7 @@
 
 #include "platform/console/display.h"
 #include "platform/console/failure.h"
+#include "platform/console/hints.h"
 #include "platform/console/options.h"
 #include "platform/console/screen_model.h"
 
@@ -56,7 +57,9 @@ PointerState PollMouse() {
   readingsAtLastPoll = ClockReadings();
   bool dropped = false;
   const PointerState pointer = input.TakePointer(dropped);
-  if (dropped && !input.HasKey()) display.KeysIgnored();
+  // The mouse loop ignores keys: they bring up what it takes instead, until a press.
+  if (dropped && !input.HasKey()) KeysIgnored(display.PointerUncertain());
+  MouseLoopPolls(pointer.buttons != 0);
   return pointer;
 }
 

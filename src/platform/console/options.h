@@ -22,13 +22,14 @@ struct PlatformOptions {
   double clockStart = 43200;  // headless: the virtual clock's start, seconds since midnight
   std::string date;           // CurrentDate as mm-dd-yyyy, for every display; empty: today
   bool noMouseDriver = false;
+  bool hideCursor = false;  // the terminal's cursor stays hidden over the form
   // The options of a display's own (the window's --scale and --aspect), by name, as given:
   // the table of displays checks them, the display reads them.
   std::map<std::string, std::string> displayOptions;
   std::string directory;  // --dir, else the build's PLX_CFG_DIR: in place of the program file's
   bool check = false;     // --check: report how Save would change plx.cfg, no display
   std::string checkFile;  // --check=FILE: that file instead of the directory's plx.cfg
-  std::string list;       // --list: "table" or "json"; empty: edit
+  std::string list;       // --list: "table", "wide" or "json"; empty: edit
   std::string applyFile;  // --apply=FILE: the JSON of changes to plx.cfg; "-": standard input
   std::vector<std::string> assignments;  // --set=N.FIELD=VALUE, in their order
 

@@ -32,13 +32,25 @@ void DrawCell(const Cell& cell, std::size_t row, std::size_t column,
 
 }  // namespace
 
+std::string FittedParts(const std::string& text, int width) {
+  if (width <= 0) return {};
+  std::string line = text;
+  while (static_cast<int>(line.size()) > width) {
+    const std::size_t last = line.rfind(kPartSeparator);
+    if (last == std::string::npos) return line.substr(0, static_cast<std::size_t>(width));
+    line.erase(last);
+  }
+  return line;
+}
+
 std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen) {
+  const std::string text = FittedParts(screen.notice, kScreenColumns);
+  const bool hint = screen.noticeStyle == ScreenModel::NoticeStyle::kHint;
   std::array<Cell, kScreenColumns> cells;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    cells[i].character =
-        i < screen.notice.size() ? static_cast<std::uint8_t>(screen.notice[i]) : ' ';
+    cells[i].character = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
     cells[i].foreground = kNoticeForeground;
-    cells[i].background = kNoticeBackground;
+    cells[i].background = hint ? kHintBackground : kNoticeBackground;
   }
   return cells;
 }
@@ -69,6 +81,7 @@ void ResetScreen() {
   s.savedTextBackground = 0;
   s.shownSet = s.setTotal = 0;
   s.notice.clear();
+  s.noticeStyle = ScreenModel::NoticeStyle::kAlert;
   s.Changed();  // never back to an old number: a display must see the reset
 }
 

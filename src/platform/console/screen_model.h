@@ -63,8 +63,13 @@ struct ScreenModel {
 
   // A line shown over the form (empty: none): displays present it over the last row of the
   // form they show (row 25; row 24 where a terminal shows 24), or on a status line below
-  // the form, in the notice colours; the cells under it are not touched.
+  // the form, in the notice's colours; the cells under it are not touched. Code page 437;
+  // where it is wider than the row, its last " · " parts are left out (FittedParts).
   std::string notice;
+  // What it is: a reason to act (Save's failure, the question before quitting: white on
+  // red) or the keys that work (white on blue).
+  enum class NoticeStyle { kAlert, kHint };
+  NoticeStyle noticeStyle = NoticeStyle::kAlert;
 
   // Bumped on every change, so a display can tell whether there is anything to show.
   std::uint64_t version = 0;
@@ -88,10 +93,22 @@ struct ScreenModel {
 
 inline constexpr std::uint8_t kNoticeForeground = 15;  // white
 inline constexpr std::uint8_t kNoticeBackground = 4;   // on red
+inline constexpr std::uint8_t kHintBackground = 1;     // a hint on blue
 
-// The notice as it is shown: its text from column 1, blanks to column 80, in the notice
-// colours.
+// The parts of a line of notices and status between its " · " (250).
+inline constexpr const char* kPartSeparator = " \xFA ";
+
+// A line of parts in `width` characters: its last parts left out, whole, until it fits (the
+// first part cut when even it alone is longer).
+PLX_FOR_MODULES std::string FittedParts(const std::string& text, int width);
+
+// The notice as it is shown over the form: its text fitted to 80 columns from column 1,
+// blanks to column 80, in its style's colours.
 PLX_FOR_MODULES std::array<Cell, kScreenColumns> NoticeCells(const ScreenModel& screen);
+
+// The platform's own notices (console/hints.h), in the given style; ShowNotice of the
+// console services shows an alert.
+void ShowStyledNotice(const std::string& text, ScreenModel::NoticeStyle style);
 
 // The cells of the current screen as a person sees them, the notice over `lastRow` (from
 // 1) in graphics mode.

@@ -277,6 +277,13 @@ void WriteLine(const std::string& text) {
   file.pending += "\r\n";
 }
 
+bool LoadedFileHeld(const std::string& bytes) {
+  if (!loaded.existed) return bytes.empty();
+  // A reader that stopped before the end (past the 100th set) saw only part of the file.
+  return loaded.hashedLength == static_cast<std::uint64_t>(loaded.size) &&
+         bytes.size() == loaded.hashedLength && HashOf(bytes.data(), bytes.size()) == loaded.hash;
+}
+
 void CloseFile() {
   const std::string name = file.name;
   const bool traced = !file.again;

@@ -1,5 +1,6 @@
-// The platform's options. Everything that begins with "--" is ours and must be known;
-// every other argument goes, joined by blanks, to the system's command line.
+// The platform's options. Everything that begins with "--" is ours and must be known; "-h"
+// is --help; an argument that holds "/M" (in any case) goes, joined by blanks, to the
+// system's command line; anything else is a mistake.
 #include "platform/frame/option_parser.h"
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "platform/console/calendar.h"
+#include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/frame/displays.h"
 
@@ -103,7 +105,8 @@ const Option kOptions[] = {
        }
        p.options.display = p.value;
      }},
-    {"--help", nullptr, "print this text and exit", [](Parsing& p) { p.options.help = true; }},
+    {"--help", nullptr, "print this text and exit (also -h)",
+     [](Parsing& p) { p.options.help = true; }},
     {"--version", nullptr, "print the version and exit",
      [](Parsing& p) { p.options.version = true; }},
     {"--script", "FILE", "headless: the input, one step a line",
@@ -125,6 +128,8 @@ const Option kOptions[] = {
      }},
     {"--no-mouse-driver", nullptr, "no mouse driver answers: the keyboard walk",
      [](Parsing& p) { p.options.noMouseDriver = true; }},
+    {"--hide-cursor", nullptr, "terminal: no cursor over the form (it follows the focus)",
+     [](Parsing& p) { p.options.hideCursor = true; }},
     {"--screen", "FILE", "headless: the screen as text at the end",
      [](Parsing& p) { p.options.screenFile = p.Path(); }},
     {"--png", "FILE", "headless: the screen as a PNG at the end",
@@ -139,10 +144,12 @@ const Option kOptions[] = {
        p.options.checkFile = p.hasValue ? p.NormalPath() : std::string();
      },
      true},
-    {"--list", "json", "print the parameter sets as a table, or as JSON",
+    {"--list", "json|wide", "print the parameter sets as a table, or as JSON",
      [](Parsing& p) {
-       if (p.hasValue && p.value != "json") Usage("--list takes json, not '" + p.value + "'");
-       p.options.list = p.hasValue ? "json" : "table";
+       if (p.hasValue && p.value != "json" && p.value != "wide") {
+         Usage("--list takes json or wide, not '" + p.value + "'");
+       }
+       p.options.list = p.hasValue ? p.value : "table";
      },
      true},
     {"--agenda", "DAYS|json", "print the sets due each day, for 28 days or DAYS",
@@ -186,6 +193,17 @@ const Option kOptions[] = {
 
 namespace {
 
+// An argument that is neither an option nor the /M switch: the editor never takes a file
+// name, so one that looks like a path is told where the file is chosen.
+[[noreturn]] void RefuseArgument(const std::string& argument, const std::string& startDirectory) {
+  struct stat info {};
+  const bool pathLike =
+      argument.find_first_of("/.") != std::string::npos ||
+      (!argument.empty() && lstat((startDirectory + "/" + argument).c_str(), &info) == 0);
+  throw UsageError{"plx_cfg: unknown argument '" + argument + "' (see --help)" +
+                   (pathLike ? "; to edit a plx.cfg elsewhere use --dir=DIR" : "")};
+}
+
 // An option of one display's own, by the display's entry in the table.
 void TakeDisplayOption(const Parsing& parsing) {
   const DisplayOption* option = FindDisplayOption(parsing.name);
@@ -213,7 +231,15 @@ PlatformOptions ParseOptions(int argc, char** argv) {
   options.directory = kBuiltInDirectory;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "-h") {
+      options.help = true;
+      continue;
+    }
     if (argument.rfind("--", 0) != 0) {
+      // The switch that selects the keyboard walk: any text holding "/M", "/MOUSE" among them.
+      if (argument.empty() || UpperCaseLetters(argument).find("/M") == std::string::npos) {
+        RefuseArgument(argument, options.startDirectory);
+      }
       if (!options.commandLine.empty()) options.commandLine += ' ';
       options.commandLine += argument;
       continue;
@@ -274,7 +300,16 @@ std::string UsageText() {
       std::string(*kBuiltInDirectory != '\0' ? kBuiltInDirectory
                                              : "the directory that holds plx_cfg") +
       " (or --dir).\n"
-      "/M or /MOUSE: keyboard operation, even when a mouse is there.\n\n"
+      "/M or /MOUSE: keyboard operation, even when a mouse is there (any argument holding\n"
+      "/M, in any case, counts). -h is --help. Any other argument is a usage error.\n\n"
+      "Keys:\n"
+      "  With a mouse: click a check box to switch it, a field to type into it (TAB or\n"
+      "  ENTER ends it), a button: Save writes plx.cfg and quits, Next, Back, Clear. A key\n"
+      "  typed while no field is open shows these.\n"
+      "  Keyboard walk (/M, or no mouse): TAB next field, SPACE switches the check box\n"
+      "  marked > <; on a check box S N B C are Save Next Back Clear, F1 shows them.\n"
+      "  Ctrl-C quits without saving; with unsaved changes only a second Ctrl-C within\n"
+      "  3 seconds does.\n\n"
       "Options:\n";
   for (const Option& option : kOptions) {
     std::string left = option.name;

@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/console/failure.h"
 #include "platform/console/output_file.h"
+#include "platform/console/program_queries.h"
 #include "platform/console/trace.h"
 #include "platform/files/edit_lock.h"
+#include "platform/files/rescue_file.h"
 #include "platform/files/safe_replace.h"
 #include "platform/files/text_file.h"
 #include "platform/frame/option_parser.h"
@@ -88,6 +91,39 @@ std::string EditedFileAmongOutputs(const PlatformOptions& options) {
   return {};
 }
 
+// The edits of a run that a signal ends before a Save, kept where they cannot be lost: the
+// words that say where, or empty when there were none. Ctrl-C and a closed window are the
+// user's own choice and keep nothing.
+std::string RescueOnSignal(int status) {
+  std::string bytes;
+  const bool killed = status > kExitSignalBase && status != kExitInterrupted;
+  if (!killed || !UnsavedChanges(bytes)) return {};
+  try {
+    return KeepInRescueFile(EditedFile(), bytes);
+  } catch (const Raised& raised) {
+    return "your edits could not be kept anywhere (" + raised.detail + ")";
+  }
+}
+
+// The line that stays on the terminal when the form is gone: what became of plx.cfg.
+std::string LastLine(int status, const std::string& rescue) {
+  const std::string file = EditedFile();
+  if (status == kExitSaved) {
+    const int sets = SetsSaved();
+    return "plx_cfg: saved " + std::to_string(sets) +
+           (sets == 1 ? " parameter set to " : " parameter sets to ") + file;
+  }
+  if (status == kExitInterrupted) return "plx_cfg: quit without saving; " + file + " is unchanged";
+  if (status <= kExitSignalBase) return {};
+  const int signal = status - kExitSignalBase;
+  const char* name = sigabbrev_np(signal);
+  std::string line =
+      "plx_cfg: ended by " +
+      (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
+      " without saving; " + file + " is unchanged";
+  return rescue.empty() ? line : line + "; " + rescue;
+}
+
 }  // namespace
 
 std::string FailureReport(const Raised& raised) {
@@ -126,6 +162,7 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
 
   int status = kExitUnrecoverable;
   std::string message;
+  bool edited = false;  // the main line ran: the form's last line is due
   try {
     if (!options.traceFile.empty()) StartTrace(options.traceFile);
     const bool applying = !options.applyFile.empty() || !options.assignments.empty();
@@ -134,13 +171,14 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
     } else if (options.check && reports.check != nullptr) {
       status = reports.check(options.checkFile);
     } else if (!options.list.empty() && reports.list != nullptr) {
-      status = reports.list(options.list == "json");
+      status = reports.list(options.list);
     } else if (options.agendaDays > 0 && reports.agenda != nullptr) {
       status = reports.agenda(options.agendaDays, options.agendaJson);
     } else if (options.lint && reports.lint != nullptr) {
       status = reports.lint(options.lintFile);
     } else {
       UseDisplay(MakeDisplay(options));
+      edited = true;
       mainLine();
       message = "plx_cfg: the main line returned, which it never should";
     }
@@ -163,8 +201,13 @@ int RunProgram(int argc, char** argv, void (*mainLine)(), const Reports& reports
   } catch (const std::exception& error) {
     message = std::string("plx_cfg: internal error: ") + error.what();
   }
+  const std::string rescue = edited && message.empty() ? RescueOnSignal(status) : std::string();
   Finish(status);
   if (!message.empty()) PrintLine(message);
+  if (edited && message.empty()) {
+    const std::string last = LastLine(status, rescue);
+    if (!last.empty()) PrintLine(last);
+  }
   return status;
 }
 

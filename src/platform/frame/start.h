@@ -9,6 +9,7 @@
 #include "platform/console/failure.h"
 #include "platform/console/int16.h"
 #include "platform/console/options.h"
+#include "platform/console/program_queries.h"
 #include "platform/frame/displays.h"
 
 namespace plx {
@@ -17,11 +18,11 @@ namespace plx {
 // --lint, --apply, --set): no display is started; each gives the exit status.
 struct Reports {
   int (*check)(const std::string& file) = nullptr;
-  int (*list)(const bool& json) = nullptr;
+  int (*list)(const std::string& form) = nullptr;  // "table", "wide" or "json"
   int (*agenda)(const Int16& days, const bool& json) = nullptr;
   int (*lint)(const std::string& file) = nullptr;
   // --apply=FILE or --set (`input` empty), written unless `dryRun` (--check) or `preview`
-  // (--list: "table" or "json").
+  // (--list: "table", "wide" or "json").
   int (*apply)(const std::string& input, const std::vector<std::string>& assignments,
                const bool& dryRun, const std::string& preview) = nullptr;
 };

@@ -2,10 +2,10 @@
 // into the input queue as they are asked for:
 //  - a key read runs every mouse step, wait and snapshot before the next key step, then
 //    pushes that key;
-//  - a pointer poll takes the next step only when it is a mouse step, starts a wait when
-//    it is a wait (nothing changes until the wait is over), and treats a key step as the
-//    program's mistake unless a button is held (an editor opened by a press reads keys
-//    while the button is still down);
+//  - a pointer poll takes the next step only when it is a mouse step or Ctrl-C, starts a
+//    wait when it is a wait (nothing changes until the wait is over), and treats a key step
+//    as the program's mistake unless a button is held (an editor opened by a press reads
+//    keys while the button is still down);
 //  - when the script is used up, the next request for input ends the run.
 // Time is virtual: every poll and every clock reading is one millisecond, waits are free.
 #include "platform/headless/headless_display.h"
@@ -94,6 +94,9 @@ class HeadlessDisplay : public Display {
           idlePolls_ = 0;
           Input().PushKey(step.key);
           return;
+        case Step::Kind::kInterrupt:
+          Input().Push({InputEvent::Kind::kInterrupt});
+          return;
         case Step::Kind::kWait:
           elapsed_ += step.milliseconds;
           break;
@@ -126,6 +129,10 @@ class HeadlessDisplay : public Display {
           ++next_;
           if (step.milliseconds == 0) continue;
           waitEnds_ = elapsed_ + step.milliseconds;
+          return;
+        case Step::Kind::kInterrupt:
+          ++next_;
+          Input().Push({InputEvent::Kind::kInterrupt});
           return;
         case Step::Kind::kKey:
           // An editor opened by a press reads keys while the button is still down.

@@ -29,7 +29,7 @@ constexpr KeyName kKeyNames[] = {
     {"SPACE", kSpaceKey},     {"ESC", kEscapeKey},    {"UP", kExtendedKey},
     {"DOWN", kExtendedKey},   {"LEFT", kExtendedKey}, {"RIGHT", kExtendedKey},
     {"HOME", kExtendedKey},   {"END", kExtendedKey},  {"INSERT", kExtendedKey},
-    {"DELETE", kExtendedKey}, {"F1", kExtendedKey},   {"F2", kExtendedKey},
+    {"DELETE", kExtendedKey}, {"F1", kF1Key},         {"F2", kExtendedKey},
     {"F3", kExtendedKey},     {"F4", kExtendedKey},   {"F5", kExtendedKey},
     {"F6", kExtendedKey},     {"F7", kExtendedKey},   {"F8", kExtendedKey},
     {"F9", kExtendedKey},     {"F10", kExtendedKey},  {"F11", kExtendedKey},
@@ -160,8 +160,14 @@ class ScriptReader {
     for (int key : keys) Add(Step::Key(line, key));
   }
 
-  // A key's name in any case, or one character.
+  // A key's name in any case, or one character; CTRL-C is the interrupt, not a key.
   void ParseKey(int line, const std::string& name) {
+    if (UpperCaseLetters(name) == "CTRL-C") {
+      Step step;
+      step.line = line;
+      step.kind = Step::Kind::kInterrupt;
+      return Add(step);
+    }
     for (const KeyName& known : kKeyNames) {
       if (UpperCaseLetters(name) == known.name) return Add(Step::Key(line, known.key));
     }

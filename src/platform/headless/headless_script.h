@@ -10,7 +10,8 @@
 namespace plx {
 
 struct Step {
-  enum class Kind { kKey, kPress, kRelease, kMove, kWait, kSnapshot };
+  // kInterrupt: Ctrl-C, which asks to quit (a key read and a poll both take it).
+  enum class Kind { kKey, kPress, kRelease, kMove, kWait, kSnapshot, kInterrupt };
   static Step Key(int line, int key) {
     Step step;
     step.line = line;
@@ -25,7 +26,7 @@ struct Step {
   }
   Kind kind = Kind::kKey;
   int line = 0;  // of the script, for messages
-  int key = 0;   // kKey: the ReadKey character
+  int key = 0;   // kKey: the key as the input queue holds it (console_codes.h)
   int x = 0;     // kPress, kMove: the pixel
   int y = 0;
   int buttons = 0;                // kPress: the mask

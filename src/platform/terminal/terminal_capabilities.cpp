@@ -93,7 +93,7 @@ ColourMode TerminalColours() {
   return ColoursOf(tigetflag("RGB") > 0, tigetnum("colors"), ProcessEnvironment());
 }
 
-TerminalTraits TraitsOf(const Environment& environment) {
+TerminalTraits TraitsOf(const Environment& environment, bool setsTitles) {
   TerminalTraits traits;
   const char* term = environment("TERM");
   // Inside tmux or GNU screen the multiplexer answers, not the emulator around it; tmux
@@ -112,6 +112,14 @@ TerminalTraits TraitsOf(const Environment& environment) {
        StartsWith(term, "foot") || StartsWith(term, "xterm-kitty") ||
        (environment("TERM_PROGRAM") != nullptr &&
         std::strcmp(environment("TERM_PROGRAM"), "WezTerm") == 0));
+  const bool screen = Set(environment, "STY") && !Set(environment, "TMUX");
+  const bool tmux = Set(environment, "TMUX");
+  traits.titleStack =
+      !screen && !traits.linuxConsole &&
+      (tmux || (setsTitles && !multiplexer &&
+                (Set(environment, "XTERM_VERSION") || Set(environment, "VTE_VERSION") ||
+                 Set(environment, "KITTY_WINDOW_ID") || StartsWith(term, "xterm-kitty") ||
+                 StartsWith(term, "foot"))));
   // st and mlterm draw the one-eighth blocks from their fonts, apart from the cell's
   // edge; the Linux console's fonts lack most of them. Line-drawing characters hold
   // together in all three.

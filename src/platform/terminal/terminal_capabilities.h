@@ -41,8 +41,15 @@ struct TerminalTraits {
   // leaves nothing behind; elsewhere nothing is asked.
   bool answersModeRequests = false;
   bool linuxConsole = false;  // the mouse, if any, comes from the gpm daemon
+  // It keeps a stack of window titles (XTWINOPS 22 and 23), so that a title set while the
+  // form shows can be taken back at the end: xterm, VTE terminals, kitty, foot, and tmux.
+  // GNU screen has no such stack (its title sequence sets the window's hardstatus, which
+  // nothing restores), nor have the Linux console, rxvt-unicode, st and mlterm.
+  bool titleStack = false;
   EdgeStyle edges = EdgeStyle::kThinBlocks;
 };
-TerminalTraits TraitsOf(const Environment& environment);
+// `setsTitles`: terminfo says the terminal takes a title (its XT flag or a to-status-line
+// string); tmux and the emulators named above are known to keep the stack.
+TerminalTraits TraitsOf(const Environment& environment, bool setsTitles = true);
 
 }  // namespace plx::terminal

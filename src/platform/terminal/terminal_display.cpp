@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_display.h"
 
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/console/failure.h"
@@ -90,7 +89,12 @@ bool TerminalDisplay::OpenCursesForGpm() {
 }
 
 void TerminalDisplay::DescribeTerminal() {
-  traits_ = TraitsOf(ProcessEnvironment());
+  // The title only where the terminal can give its own back (terminal_capabilities.h).
+  titleStart_ = Capability("tsl");
+  titleEnd_ = Capability("fsl");
+  traits_ = TraitsOf(ProcessEnvironment(), tigetflag("XT") > 0 || !titleStart_.empty());
+  if (titleStart_.empty()) titleStart_ = "\x1b]2;";
+  if (titleEnd_.empty()) titleEnd_ = "\x07";
   edges_ = traits_.edges;
   colours_ = TerminalColours();
   sgr0_ = Capability("sgr0");
@@ -100,6 +104,11 @@ void TerminalDisplay::DescribeTerminal() {
   keypadLocal_ = Capability("rmkx");
   enterAlternate_ = Capability("smcup");
   leaveAlternate_ = Capability("rmcup");
+  const std::string shape = Capability("Ss");
+  if (!shape.empty() && !options_.hideCursor) {
+    steadyCursor_ = WithNumber(shape, 2);
+    cursorShapeReset_ = Capability("Se");
+  }
 }
 
 void TerminalDisplay::PrepareFrames() {
@@ -144,17 +153,9 @@ bool TerminalDisplay::PointerPresent() {
   if (!mouseDecided_) {
     mouseDecided_ = true;
     mouse_ = DecideMouse(traits_, kInput, kOutput, [this] { return OpenCursesForGpm(); });
-    hint_.Possible(mouse_.uncertain);
     if (mouse_.pixelReports) Resize();
   }
   return mouse_.present;
-}
-
-// Keys that come while the pointer is polled are ignored: the mouse loop reads none.
-// Where the terminal could not say whether it reports the mouse, a person may be pressing
-// keys because it does not.
-void TerminalDisplay::KeysIgnored() {
-  if (viewShown_ && hint_.KeysIgnored(std::chrono::steady_clock::now())) redraw_ = true;
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -171,7 +172,7 @@ void TerminalDisplay::Present() {
   if (screen.graphicsMode) {
     if (!viewShown_) {
       EnterView();
-    } else if (screen.version != shownVersion_ || redraw_) {
+    } else if (screen.version != shownVersion_ || redraw_ || Status(screen) != shownStatus_) {
       DrawView();
     }
   } else {

@@ -9,7 +9,7 @@
 // terminal_display.cpp (start-up, presenting, the end, the module's entry),
 // terminal_view.cpp (the view and the text screen on the terminal, the modes switched
 // with the view), terminal_reading.cpp (input, reports and signals into the input queue),
-// terminal_mouse.h (where the pointer comes from, gpm, the /M hint).
+// terminal_mouse.h (where the pointer comes from, gpm).
 #pragma once
 
 #include <termios.h>
@@ -25,6 +25,7 @@
 #include "platform/console/display.h"
 #include "platform/console/options.h"
 #include "platform/console/screen_model.h"
+#include "platform/console/status_line.h"
 #include "platform/console/system_clock.h"
 #include "platform/terminal/cell_view.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -63,7 +64,7 @@ class TerminalDisplay : public Display {
 
   bool PointerPresent() override;
   void Gather(Awaiting awaiting, int timeoutMs) override;
-  void KeysIgnored() override;
+  bool PointerUncertain() override { return mouseDecided_ && mouse_.uncertain; }
   double SecondsSinceMidnight() override { return SystemSecondsSinceMidnight(); }
   std::string CurrentDate() override { return SystemDate(); }
   void Present() override;
@@ -94,7 +95,14 @@ class TerminalDisplay : public Display {
   void DrawForm(const ScreenModel& screen);
   void DrawNotice();
   void DrawStatus(const ScreenModel& screen);
-  void WriteLine(int row, int column, const std::string& text);
+  void DrawNoticeRow(const ScreenModel& screen);
+  std::string Status(const ScreenModel& screen) const;
+  std::string TitleBytes(const ScreenModel& screen);
+  // The cursor where the person works (CursorToWork), shown, unless --hide-cursor.
+  bool CursorFollows() const { return !options_.hideCursor && viewShown_ && !TooSmall(); }
+  FormCell WorkCell() const;
+  std::string CursorToWork();
+  void WriteLine(int row, int column, const std::string& cp437);
 
   // Input (terminal_reading.cpp).
   void Pump(int timeoutMs);
@@ -116,6 +124,8 @@ class TerminalDisplay : public Display {
   ColourMode colours_ = ColourMode::kAnsi16;
   std::string sgr0_, cursorNormal_, cursorHidden_, keypadLocal_, enterAlternate_, leaveAlternate_,
       clear_;
+  std::string steadyCursor_, cursorShapeReset_;  // the cursor's shape: a steady block, and back
+  std::string titleStart_, titleEnd_;            // around a title's text
   const PlatformOptions options_;
   TerminalTraits traits_;
   EdgeStyle edges_ = EdgeStyle::kThinBlocks;
@@ -125,11 +135,16 @@ class TerminalDisplay : public Display {
   bool viewShown_ = false;  // the graphics view is on the terminal (alternate screen)
   bool redraw_ = false;     // the frame must be drawn again whatever the model says
   std::uint64_t shownVersion_ = 0;
+  std::string shownStatus_;  // the status line as last drawn
+  std::string shownTitle_;   // the terminal's title as last set; empty: its own
+  bool cursorShown_ = false;
+  Awaiting awaiting_ = Awaiting::kKey;  // what the last wait for a person was for
+  bool pressed_ = false;                // a press has come: pressCell_ is where
+  FormCell pressCell_;
   ScreenView view_;  // the cells as shown, redone row by row as the screen changes
 
   bool mouseDecided_ = false;  // the driver has asked: mouse_ says where the pointer comes from
   MouseSource mouse_;
-  NoMouseHint hint_;
   PointerGeometry geometry_;
   KeyDecoder decoder_;
 };

@@ -22,6 +22,8 @@ std::optional<int> KeyCharacter(bool isKeyCode, std::uint32_t value) {
       case KEY_RESIZE:
       case KEY_MOUSE:
         return std::nullopt;
+      case KEY_F(1):
+        return kF1Key;
       default:
         // Arrows, Home, End, Insert, Delete, the page and function keys, Shift-Tab:
         // the editor sees only that an extended key came.
@@ -169,7 +171,7 @@ void KeyDecoder::Emit(int key, std::vector<TerminalEvent>& events) {
   if (inPaste_) {
     // Pasted text goes into the line open now and no further; what is not text in it
     // (an ESC, a cursor key's sequence) means nothing.
-    if (pasteEnded_ || key == kExtendedKey || key == kEscapeKey) return;
+    if (pasteEnded_ || CharacterOfKey(key) == kExtendedKey || key == kEscapeKey) return;
     if (key == kEnterKey || key == kTabKey) pasteEnded_ = true;
   }
   TerminalEvent event;
@@ -224,10 +226,13 @@ void KeyDecoder::Character(char32_t c, std::vector<TerminalEvent>& events) {
       return;
     case State::kSs3:
     case State::kLinuxKey: {
-      // One more character ends the key: keypad Enter is Enter, the rest extended keys.
+      // One more character ends the key: keypad Enter is Enter, F1 (SS3 P, the Linux
+      // console's ESC [ [ A) is told apart, the rest extended keys.
       const bool enter = state_ == State::kSs3 && c == 'M' && !altEscape_;
+      const bool f1 = !altEscape_ && ((state_ == State::kSs3 && c == 'P') ||
+                                      (state_ == State::kLinuxKey && c == 'A'));
       state_ = State::kPlain;
-      Emit(enter ? kEnterKey : kExtendedKey, events);
+      Emit(enter ? kEnterKey : f1 ? kF1Key : kExtendedKey, events);
       if (c < 0x20 || c > 0x7E) Character(c, events);  // not part of it: a key of its own
       return;
     }
@@ -304,7 +309,8 @@ void KeyDecoder::SequenceEnded(char final, std::vector<TerminalEvent>& events) {
   state_ = State::kPlain;
   const bool paste = final == '~' && (sequence_ == "200" || sequence_ == "201");
   if (!IsReport() && !paste) {
-    Emit(kExtendedKey, events);
+    // ESC [ 1 1 ~ is F1 on rxvt and the VT220's kind.
+    Emit(final == '~' && sequence_ == "11" && !altEscape_ ? kF1Key : kExtendedKey, events);
     return;
   }
   if (altEscape_) Emit(kEscapeKey, events);  // the ESC before it was the Esc key

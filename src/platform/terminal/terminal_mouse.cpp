@@ -15,8 +15,6 @@ namespace {
 
 // How long a terminal known to answer mode requests is given to do so.
 constexpr int kModeAnswerMs = 300;
-// Keys still typed this long after the first one the mouse loop ignored bring up the hint.
-constexpr std::chrono::milliseconds kUnreadKeyHint{1500};
 // Private modes: mouse presses and releases, SGR reports, SGR reports in pixels.
 constexpr int kMouseButtonsMode = 1000;
 constexpr int kSgrMouseMode = 1006;
@@ -103,25 +101,6 @@ std::vector<MouseReport> GpmReports(int held) {
     reports.push_back(report);
   }
   return reports;
-}
-
-bool NoMouseHint::KeysIgnored(std::chrono::steady_clock::time_point now) {
-  if (!possible_ || shown_) return false;
-  if (!ignoring_) {
-    ignoring_ = true;
-    firstIgnoredAt_ = now;
-  } else if (now - firstIgnoredAt_ >= kUnreadKeyHint) {
-    shown_ = true;
-  }
-  return shown_;
-}
-
-bool NoMouseHint::ReportCame() {
-  possible_ = false;
-  ignoring_ = false;
-  const bool wasShown = shown_;
-  shown_ = false;
-  return wasShown;
 }
 
 }  // namespace plx::terminal

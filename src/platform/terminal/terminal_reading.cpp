@@ -23,8 +23,10 @@ constexpr std::size_t kReadBlock = 4096;
 }  // namespace
 
 void TerminalDisplay::Gather(Awaiting awaiting, int timeoutMs) {
-  if (awaiting == Awaiting::kKey) {
-    hint_.KeyRead();
+  if (awaiting == Awaiting::kKey || awaiting == Awaiting::kPointer) {
+    // Waiting for the person: the cursor where the person works.
+    awaiting_ = awaiting;
+    if (CursorFollows() && cursorShown_ && timeoutMs != 0) WriteOut(CursorToWork());
   }
   // gpm's events come on a socket ncurses keeps to itself, which this wait cannot see:
   // with gpm's mouse a poll, and a timed wait while a button is held (its release may end
@@ -117,7 +119,7 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
     return;
   }
   // A report came: the terminal does report the mouse, and whoever pressed keys has one.
-  if (hint_.ReportCame()) redraw_ = true;
+  mouse_.uncertain = false;
   // Positions count from the form's first cell.
   const int cellWidth = geometry_.pixelReports ? geometry_.cellWidth : 1;
   const int cellHeight = geometry_.pixelReports ? geometry_.cellHeight : 1;
@@ -137,6 +139,10 @@ void TerminalDisplay::TakeMouseReport(MouseReport report) {
     Input().ResetPointer(next);
     return;
   }
+  if ((next.buttons & ~Input().Latest().buttons) != 0) {
+    pressed_ = true;
+    pressCell_ = {next.y / kCellHeight + 1, next.x / kCellWidth + 1};
+  }
   Input().PushPointer(next);
 }
 
@@ -152,6 +158,10 @@ void TerminalDisplay::HandleSignals() {
         break;
       case SIGCONT:
         redraw_ = true;
+        break;
+      case SIGINT:
+        // Ctrl-C: the console asks first when quitting would lose edits.
+        Input().Push({InputEvent::Kind::kInterrupt});
         break;
       default:
         // Interrupted, terminated, hung up or quit: end without saving.

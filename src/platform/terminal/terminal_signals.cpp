@@ -153,6 +153,9 @@ int TakeSignal() {
   if (wakePipe[0] < 0 || read(wakePipe[0], &byte, 1) != 1) {
     return 0;
   }
+  // Taken: a stop request after this one is a new request, not the same one repeated (a
+  // Ctrl-C that the program answers with a question needs a second one).
+  if (byte == SIGINT || byte == SIGTERM || byte == SIGHUP || byte == SIGQUIT) stopPending = 0;
   signalWaiting = 1;  // more may wait behind it
   return byte;
 }

@@ -19,14 +19,23 @@ const char* const kPixelsOn = "\x1b[?1016h";
 const char* const kPixelsOff = "\x1b[?1016l";
 const char* const kPasteOn = "\x1b[?2004h";
 const char* const kPasteOff = "\x1b[?2004l";
+// The terminal's titles kept on its stack, and taken back (XTWINOPS).
+const char* const kTitlePush = "\x1b[22;0t";
+const char* const kTitlePop = "\x1b[23;0t";
+// A frame this long is drawn with the cursor hidden; a shorter one (a typed character)
+// is written before the terminal would show the cursor wander.
+constexpr std::size_t kQuietFrameBytes = 32;
 }  // namespace
 
-// The modes the view switches on, each with its undo: the alternate screen, the cursor
-// hidden, the frame's colours (set by the frames themselves), mouse reports, pixel reports
-// and bracketed paste.
+// The modes the view switches on, each with its undo: the alternate screen, the terminal's
+// title kept, the cursor hidden (until the first frame is drawn) and steady, the frame's
+// colours (set by the frames themselves), mouse reports, pixel reports and bracketed paste.
 std::vector<ModeSwitch> TerminalDisplay::ViewModes() const {
-  std::vector<ModeSwitch> modes = {
-      {enterAlternate_, LeavingView()}, {cursorHidden_, cursorNormal_}, {"", sgr0_}};
+  std::vector<ModeSwitch> modes = {{enterAlternate_, LeavingView()}};
+  if (traits_.titleStack) modes.push_back({kTitlePush, kTitlePop});
+  modes.push_back({cursorHidden_, cursorNormal_});
+  if (!steadyCursor_.empty()) modes.push_back({steadyCursor_, cursorShapeReset_});
+  modes.push_back({"", sgr0_});
   if (mouse_.xtermReports) modes.push_back({kMouseOn, kMouseOff});
   if (mouse_.pixelReports) modes.push_back({kPixelsOn, kPixelsOff});
   modes.push_back({kPasteOn, kPasteOff});
@@ -63,6 +72,8 @@ void TerminalDisplay::EnterView() {
   SetEmergencyRestore(RestoreBytes(true));
   WriteOut(Switched(true));
   viewShown_ = true;
+  cursorShown_ = cursorHidden_.empty();
+  shownTitle_.clear();
   frame_.Invalidate();
   DrawView();
 }
@@ -71,6 +82,7 @@ void TerminalDisplay::LeaveView() {
   SetEmergencyRestore(RestoreBytes(false));
   WriteOut(Switched(false));
   viewShown_ = false;
+  shownTitle_.clear();
   if (leaveAlternate_.empty()) {
     text_.Restart();
   }
@@ -94,12 +106,46 @@ void TerminalDisplay::DrawView() {
     DrawStatus(screen);
   }
   std::string bytes = frame_.Frame();
-  if (cursorHidden_.empty() && !TooSmall()) {
+  if (CursorFollows()) {
+    // Hidden only while a long frame is drawn, then where the person works, shown.
+    const bool hide = cursorShown_ && bytes.size() > kQuietFrameBytes && !cursorHidden_.empty();
+    if (hide) bytes = cursorHidden_ + bytes;
+    bytes += CursorToWork();
+    if (hide || !cursorShown_) bytes += cursorNormal_;
+    cursorShown_ = true;
+  } else if (cursorShown_ && !cursorHidden_.empty()) {
+    bytes += cursorHidden_;
+    cursorShown_ = false;
+  } else if (cursorHidden_.empty() && !TooSmall()) {
     // Parked on the form's first cell, which nothing writes to.
     bytes += frame_.CursorTo(placement_.top, placement_.left);
   }
+  bytes += TitleBytes(screen);
   WriteOut(bytes);
   shownVersion_ = screen.version;
+}
+
+// The terminal's title while the form shows, where the terminal keeps a stack of titles.
+std::string TerminalDisplay::TitleBytes(const ScreenModel& screen) {
+  if (!traits_.titleStack) return {};
+  const std::string title = TitleText(screen);
+  if (title == shownTitle_) return {};
+  shownTitle_ = title;
+  return titleStart_ + Cp437ToUtf8(title) + titleEnd_;
+}
+
+// In the keyboard walk the focused check box, while a field is edited its bar, in the mouse
+// loop the cell of the last press (before any, the form's first cell, where reading starts).
+FormCell TerminalDisplay::WorkCell() const {
+  if (awaiting_ == Awaiting::kPointer) return pressed_ ? pressCell_ : FormCell{1, 1};
+  return KeyboardWorkCell(Screen());
+}
+
+std::string TerminalDisplay::CursorToWork() {
+  const FormCell cell = WorkCell();
+  const int row = std::clamp(cell.row, 1, placement_.formRows);
+  const int column = std::clamp(cell.column, 1, kScreenColumns);
+  return frame_.CursorTo(placement_.top + row - 1, placement_.left + column - 1);
 }
 
 void TerminalDisplay::DrawForm(const ScreenModel& screen) {
@@ -118,11 +164,11 @@ void TerminalDisplay::DrawForm(const ScreenModel& screen) {
   }
 }
 
-void TerminalDisplay::WriteLine(int row, int column, const std::string& text) {
-  const int width = std::min(static_cast<int>(text.size()), frame_.Columns() - column);
+void TerminalDisplay::WriteLine(int row, int column, const std::string& cp437) {
+  const int width = std::min(static_cast<int>(cp437.size()), frame_.Columns() - column);
   for (int i = 0; i < width && row < frame_.Rows(); ++i) {
     frame_.At(row, column + i).glyph =
-        static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        Cp437ToUnicode(static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(i)]));
   }
 }
 
@@ -135,35 +181,42 @@ void TerminalDisplay::DrawNotice() {
   }
 }
 
-// The status line where a row is free below the form; the console's notice, or the hint
-// to restart with /M, there, or, without a free row, over the form's last row shown.
+// The status line where a row is free below the form; the console's notice there, or,
+// without a free row, over the form's last row shown.
 void TerminalDisplay::DrawStatus(const ScreenModel& screen) {
+  shownStatus_ = Status(screen);
   if (!screen.notice.empty()) {
-    const int row =
-        placement_.statusRow >= 0 ? placement_.statusRow : placement_.top + placement_.formRows - 1;
-    const auto cells = NoticeCells(screen);
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& cell = cells[static_cast<std::size_t>(column)];
-      frame_.At(row, placement_.left + column) =
-          FrameCell{Cp437ToUnicode(cell.character), Style{cell.foreground, cell.background, false}};
-    }
+    DrawNoticeRow(screen);
     return;
   }
-  if (hint_.Shown()) {
-    const int row =
-        placement_.statusRow >= 0 ? placement_.statusRow : placement_.top + placement_.formRows - 1;
-    for (int column = 0; column < kScreenColumns; ++column) {
-      frame_.At(row, placement_.left + column) = FrameCell{};
-    }
-    WriteLine(row, placement_.left, kNoMouseHint);
-    return;
+  if (shownStatus_.empty()) return;
+  // Centred under the form, as wide as the terminal lets it be.
+  const int width = static_cast<int>(shownStatus_.size());
+  WriteLine(placement_.statusRow, std::max(0, (frame_.Columns() - width) / 2), shownStatus_);
+}
+
+// The notice as wide as the form, in its colours; on a status line wider when the terminal
+// is and the text needs it.
+void TerminalDisplay::DrawNoticeRow(const ScreenModel& screen) {
+  const bool onStatusLine = placement_.statusRow >= 0;
+  const int row = onStatusLine ? placement_.statusRow : placement_.top + placement_.formRows - 1;
+  const std::string text =
+      FittedParts(screen.notice, onStatusLine ? frame_.Columns() : kScreenColumns);
+  const int width = std::max(kScreenColumns, static_cast<int>(text.size()));
+  const int left = width > kScreenColumns ? (frame_.Columns() - width) / 2 : placement_.left;
+  const Cell style = NoticeCells(screen).front();
+  for (int column = 0; column < width; ++column) {
+    const auto at = static_cast<std::size_t>(column);
+    const std::uint8_t character = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    frame_.At(row, left + column) =
+        FrameCell{Cp437ToUnicode(character), Style{style.foreground, style.background, false}};
   }
-  if (placement_.statusRow < 0 || screen.shownSet <= 0) {
-    return;
-  }
-  const bool mouse = mouseDecided_ && mouse_.present;
-  WriteLine(placement_.statusRow, placement_.left,
-            StatusLine(screen.shownSet, screen.setTotal, mouse, kScreenColumns));
+}
+
+// The status line's text now; empty where the terminal has no row free below the form.
+std::string TerminalDisplay::Status(const ScreenModel& screen) const {
+  if (!viewShown_ || TooSmall() || placement_.statusRow < 0) return {};
+  return StatusText(screen, mouseDecided_ && mouse_.present, frame_.Columns());
 }
 
 }  // namespace plx::terminal

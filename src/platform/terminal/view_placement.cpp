@@ -21,14 +21,6 @@ Placement PlacementFor(int rows, int columns) {
   return placement;
 }
 
-std::string StatusLine(int set, int count, bool mouse, int width) {
-  const std::string text = "Set " + std::to_string(set) + " of " + std::to_string(count) +
-                           (mouse ? "   mouse   " : "   keyboard   ") +
-                           "Ctrl-C quits without saving";
-  const int margin = (width - static_cast<int>(text.size())) / 2;
-  return margin > 0 ? std::string(static_cast<std::size_t>(margin), ' ') + text : text;
-}
-
 std::vector<std::string> SizeNotice(int rows, int columns) {
   const std::string sentences[] = {
       "plx_cfg needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +

@@ -21,16 +21,7 @@ struct Placement {
 // edge); where a row is free below the form the status line goes there.
 Placement PlacementFor(int rows, int columns);
 
-// "Set 3 of 7   mouse   Ctrl-C quits without saving", centred in `width` columns.
-std::string StatusLine(int set, int count, bool mouse, int width);
-
 // The notice in a terminal smaller than 80 x 24, as lines of at most `columns`.
 std::vector<std::string> SizeNotice(int rows, int columns);
-
-// Shown, in place of the status line or over the form's last row, when keys go on being
-// typed for a while in the mouse loop (which ignores them), in a terminal that cannot tell
-// whether it reports the mouse.
-inline constexpr const char* kNoMouseHint =
-    "No mouse here? Restart with /M for the keyboard. Ctrl-C quits without saving.";
 
 }  // namespace plx::terminal

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/code_page.h"
 #include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
 #include "platform/console/options.h"
 #include "platform/console/png_image.h"
+#include "platform/console/program_queries.h"
+#include "platform/console/status_line.h"
 #include "platform/console/system_clock.h"
 #include "platform/frame/display_module.h"
 #include "platform/window/pointer_arrow.h"
@@ -27,8 +30,8 @@
 namespace plx {
 namespace {
 
-// Closing the window is an interruption: the program ends as after Ctrl-C, nothing saved.
-constexpr int kExitWindowClosed = kExitSignalBase + 2;
+// A title is not cut; any length is a line of the status.
+constexpr int kLongestTitle = 1000;
 
 // While events keep coming, the picture is redrawn at most this often.
 constexpr Uint32 kRedrawIntervalMs = 8;
@@ -117,10 +120,9 @@ class WindowDisplay : public Display {
     }
     const int width = kSurfaceWidth * scale;
     const int height = PictureHeightAtScale1(crtAspect_) * scale;
-    const std::string file = EditedFile();
-    const std::string title = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE);
+    shownTitle_ = Title();
+    window_ = SDL_CreateWindow(shownTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
       const std::string reason = OneLine(SDL_GetError());
       Shutdown();
@@ -160,6 +162,7 @@ class WindowDisplay : public Display {
 
   void PointerVisibility(bool shown) override {
     pointerShown_ = shown;
+    mouseUsed_ = mouseUsed_ || shown;
     ShowIfChanged(kRedrawIntervalMs);
   }
 
@@ -201,9 +204,6 @@ class WindowDisplay : public Display {
   void Handle(const SDL_Event& event) {
     InputQueue& input = Input();
     switch (event.type) {
-      case SDL_QUIT:
-        input.Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
-        break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
@@ -211,7 +211,11 @@ class WindowDisplay : public Display {
         const SDL_Keysym& keysym = event.key.keysym;
         altText_ = IsAltCombination(keysym.sym, keysym.mod);
         const int key = KeyCharacter(keysym.sym, keysym.mod);
-        if (key >= 0) input.PushKey(key);
+        if (key == kInterruptKey) {
+          input.Push({InputEvent::Kind::kInterrupt});
+        } else if (key >= 0) {
+          input.PushKey(key);
+        }
         break;
       }
       case SDL_TEXTINPUT: {
@@ -250,7 +254,9 @@ class WindowDisplay : public Display {
   void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
       case SDL_WINDOWEVENT_CLOSE:
-        Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitWindowClosed});
+        // The close button is Ctrl-C: asked before edits are lost, then the end, unsaved.
+        // (SDL's quit event that follows it for the last window would be a second one.)
+        Input().Push({InputEvent::Kind::kInterrupt});
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdatePicturePlace();
@@ -279,10 +285,25 @@ class WindowDisplay : public Display {
     place_ = PlacePicture(width, height, crtAspect_);
   }
 
+  // The status line of a larger terminal, then the program and its file; before the form
+  // shows a set, those alone.
+  std::string Title() const {
+    const std::string file = EditedFile();
+    const std::string program = file.empty() ? "plx_cfg" : "plx_cfg \xE2\x80\x94 " + file;
+    const std::string status = StatusText(Screen(), mouseUsed_, kLongestTitle);
+    return status.empty() ? program : Cp437ToUtf8(status) + " \xE2\x80\x94 " + program;
+  }
+
   // Redraws when the screen, the pointer or the window changed; with a minimum interval,
-  // not sooner than that after the last redraw.
+  // not sooner than that after the last redraw. The title follows the set shown and its
+  // schedule.
   void ShowIfChanged(Uint32 minimumInterval = 0) {
     if (window_ == nullptr) return;
+    const std::string title = Title();
+    if (title != shownTitle_) {
+      shownTitle_ = title;
+      SDL_SetWindowTitle(window_, title.c_str());
+    }
     const bool shown = pointerShown_;
     const PointerState& pointer = Input().Latest();
     const bool changed =
@@ -332,7 +353,9 @@ class WindowDisplay : public Display {
   int xConnection_ = -1;  // the window's X connection, -1 when not on X
   PictureRect place_;
   std::unique_ptr<Picture> picture_;
-  bool altText_ = false;  // the last key down was an Alt combination
+  bool altText_ = false;    // the last key down was an Alt combination
+  bool mouseUsed_ = false;  // the driver has shown the pointer: the mouse loop is in use
+  std::string shownTitle_;
 
   // What the window shows now.
   std::uint64_t shownVersion_ = 0;

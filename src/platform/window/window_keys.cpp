@@ -56,6 +56,8 @@ bool IsAltCombination(SDL_Keycode key, Uint16 modifiers) {
 int KeyCharacter(SDL_Keycode key, Uint16 modifiers) {
   if (IsAltCombination(key, modifiers)) return kExtendedKey;
   switch (key) {
+    case SDLK_F1:
+      return kF1Key;
     case SDLK_RETURN:
     case SDLK_RETURN2:
     case SDLK_KP_ENTER:
@@ -77,7 +79,6 @@ int KeyCharacter(SDL_Keycode key, Uint16 modifiers) {
     case SDLK_PAGEDOWN:
     case SDLK_INSERT:
     case SDLK_DELETE:
-    case SDLK_F1:
     case SDLK_F2:
     case SDLK_F3:
     case SDLK_F4:
