@@ -92,6 +92,24 @@ class Variable {
   std::string before_;
 };
 
+// The modules of the build, copied once into a directory everyone may read: a run as another
+// user takes them from there, since the build tree may lie where she cannot look (a
+// checkout under /root).
+const std::string& ModulesForOthers() {
+  static const TempDir copies(0755);
+  static const bool copied = [] {
+    for (const auto& entry : fs::directory_iterator(PLX_BUILD_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("plx_cfg-", 0) != 0 || entry.path().extension() != ".so") continue;
+      fs::copy_file(entry.path(), copies.File(name));
+      chmod(copies.File(name).c_str(), 0755);
+    }
+    return true;
+  }();
+  (void)copied;
+  return copies.path();
+}
+
 // The child, from fork to exec: only async-signal-safe calls.
 [[noreturn]] void Exec(const RunOptions& options, const std::string& directory,
                        std::vector<char*>& argv, const std::string& in, const std::string& out,
@@ -137,6 +155,12 @@ pid_t Start(const RunOptions& options, std::vector<std::string> words, const std
   // and put back afterwards.
   const std::string state =
       options.stateDirectory.empty() ? options.harness + "/state" : options.stateDirectory;
+  // Unless the test names a module directory of its own.
+  const char* named = std::getenv("PLX_CFG_MODULE_DIR");
+  const std::string modules = named == nullptr ? std::string() : named;
+  const Variable forOthers(
+      "PLX_CFG_MODULE_DIR",
+      options.user.uid != geteuid() && modules == PLX_BUILD_DIR ? ModulesForOthers() : modules);
   const Variable temporary(
       "TMPDIR", options.temporaryDirectory.empty() ? options.harness : options.temporaryDirectory);
   const Variable states("XDG_STATE_HOME", options.harness.empty() ? std::string() : state);
