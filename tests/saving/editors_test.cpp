@@ -210,6 +210,12 @@ const Sharing kSharing[] = {
      kContainer},
 };
 
+// The editor's file was in place and at once replaced by the other's, which it then keeps
+// in a rescue file all the same.
+bool ReplacedAtOnce(const RunResult& run) {
+  return run.status == 1 && Has(run.err, "was replaced by another program as soon as Save");
+}
+
 // What the file may hold after both: one edit, or both one after the other.
 bool Whole(const std::string& bytes) {
   return bytes == kWithoutFirst || bytes == kWithoutSecond || bytes == kThird || bytes == kSecond;
@@ -303,9 +309,11 @@ TEST_P(EditorsAtTheSameMoment, LeavePlxCfgAsOneOfThemSavedIt) {
         // One after the other: the second saved its edit over the first's file.
         EXPECT_TRUE(file == kThird || file == kSecond) << pair;
       } else if (a.status == 0) {
-        EXPECT_EQ(file, kWithoutFirst) << pair;
+        // B may have seen its file replaced by A's the moment it was in place: A had loaded
+        // it, so both edits are in.
+        EXPECT_TRUE(file == kWithoutFirst || (ReplacedAtOnce(b) && file == kThird)) << pair;
       } else if (b.status == 0) {
-        EXPECT_EQ(file, kWithoutSecond) << pair;
+        EXPECT_TRUE(file == kWithoutSecond || (ReplacedAtOnce(a) && file == kSecond)) << pair;
       } else {
         ADD_FAILURE() << "neither editor saved: " << pair;
       }
