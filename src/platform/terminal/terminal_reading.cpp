@@ -40,9 +40,10 @@ void TerminalDisplay::Gather(Awaiting awaiting, int timeoutMs) {
 }
 
 // Takes what has come; with nothing there, waits up to timeoutMs (-1: until something
-// comes) and takes that: one poll, and one read for what came.
+// comes) and takes that: one poll, and one read for what came. The signals are taken only
+// after the poll: one that came since the last wait keeps the pipe readable, so the poll
+// returns at once instead of sleeping with the signal already taken and not yet acted on.
 void TerminalDisplay::Pump(int timeoutMs) {
-  HandleSignals();
   pollfd wait[2] = {{kInput, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
   const int ready = poll(wait, 2, timeoutMs);
   HandleSignals();
