@@ -44,7 +44,7 @@ struct FileLines {
 FileLines LinesOf(const std::string& name, const std::size_t& keep) {
   FileLines lines;
   OpenForReading(name);
-  std::string piece;
+  std::string_view piece;
   while (!AtEndOfFile()) {
     FileLine line;
     bool ended = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/console/failure.h"
 
@@ -17,7 +18,8 @@ void OpenForReading(const std::string& name);  // a missing file raises 53
 void OpenForWriting(const std::string& name);
 std::string ReadLine();  // the line without its end (CR LF or LF); past the end raises 62
 // The current line in pieces of bounded length: true with the piece that ends the line.
-bool ReadLinePiece(std::string& piece);
+// A piece is the file's own bytes as read, valid until the next call on the file.
+bool ReadLinePiece(std::string_view& piece);
 bool AtEndOfFile();
 // What ended the line a ReadLinePiece last finished (for reports on the file's own bytes).
 enum class LineEnd { kCrLf, kLfAlone, kNone };

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "control/control.h"
 #include "platform/console/code_page.h"
@@ -158,7 +159,7 @@ const char* PastUnchanging(const NumberScan& scan, const char* from, const char*
 // The schedule line, a piece at a time: character by character only where a character
 // can still change what is taken in; the rest of a piece is passed over whole, the
 // weekday digits found by searching for each day still missing and for the comma.
-void Feed(ScheduleScan& scan, const std::string& piece) {
+void Feed(ScheduleScan& scan, const std::string_view& piece) {
   if (piece.empty()) return;
   scan.last = piece.back();
   const char* at = piece.data();
@@ -235,7 +236,7 @@ int FirstLineOf(const Int16& record) {
 template <typename Take>
 void ReadRecordLine(const std::string& name, const int& firstLine, const std::size_t& index,
                     Take take) {
-  std::string piece;
+  std::string_view piece;
   bool ended = false;
   while (!ended) {
     try {
@@ -265,10 +266,11 @@ void ReadConfiguration(const std::string& name, void (*tooMany)()) {
   while (!AtEndOfFile()) {
     const int firstLine = FirstLineOf(setCount + 1);
     ScheduleScan schedule;
-    ReadRecordLine(name, firstLine, 0, [&](const std::string& piece) { Feed(schedule, piece); });
+    ReadRecordLine(name, firstLine, 0,
+                   [&](const std::string_view& piece) { Feed(schedule, piece); });
     std::array<std::string, kLinesPerRecord> texts;
     for (std::size_t i = 1; i < texts.size(); ++i) {
-      ReadRecordLine(name, firstLine, i, [&](const std::string& piece) {
+      ReadRecordLine(name, firstLine, i, [&](const std::string_view& piece) {
         if (texts[i].size() < kTextKept) texts[i] += piece.substr(0, kTextKept - texts[i].size());
       });
     }

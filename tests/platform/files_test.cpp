@@ -91,6 +91,11 @@ const ReadCase kReadCases[] = {
     {"CrAloneIsAByte", "a\rb\r\n", {"a\rb"}},
     {"EmptyFile", "", {}},
     {"CrLfAcrossReads", kLong + "\r\nz\r\n", {kLong, "z"}},
+    {"CrAloneAcrossReads", kLong + "\rz\r\n", {kLong + "\rz"}},
+    {"CrLastByteAtTheEndOfARead", kLong + "\r", {kLong + "\r"}},
+    {"ShortLineAcrossReads",
+     kLong.substr(4) + "\r\n0123456789\r\n",
+     {kLong.substr(4), "0123456789"}},
     {"LineLongerThanAnyRead", std::string(300000, 'y') + "\n", {std::string(300000, 'y')}},
 };
 
@@ -290,7 +295,7 @@ TEST_F(ReadAgain, ReadsTheFileItReadNotWhatStandsAtTheNameNow) {
   WriteFileBytes(cfg, "a\r\nb\nc");
   OpenForReading(cfg);
   std::vector<LineEnd> ends;
-  std::string piece;
+  std::string_view piece;
   while (!AtEndOfFile()) {
     while (!ReadLinePiece(piece)) {
     }

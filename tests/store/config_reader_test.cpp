@@ -114,6 +114,29 @@ TEST_F(Reader, ScheduleLineGrammar) {
   }
 }
 
+// The file is read 64 KiB at a time: a record whose lines straddle the end of a read loads
+// as it would anywhere else, wherever in the record that end falls.
+TEST_F(Reader, ARecordAcrossTheEndOfAReadLoadsTheSame) {
+  const std::string second = CrLf({"I 01-02-1995,42", "first", "second", "third", "path"});
+  for (std::size_t at = 0; at <= second.size(); ++at) {
+    test::ResetForTest(false);
+    const std::string lead = CrLf({"D 135,2", "", "", "", ""});
+    const std::string filler(64 * 1024 - lead.size() - at, 'm');
+    const std::string first = CrLf({"D 135,2", filler, "", "", ""});
+    ASSERT_EQ(Load(first + second), -1) << at << ": " << detail_;
+    ASSERT_EQ(setCount, 2) << at;
+    const ParameterSet& set = parameterSetTable[2];
+    EXPECT_EQ(set.intervalSchedule, 1) << at;
+    EXPECT_EQ(set.lastRunMonth, 1) << at;
+    EXPECT_EQ(set.lastRunDay, 2) << at;
+    EXPECT_EQ(set.lastRunYear, 1995) << at;
+    EXPECT_EQ(set.intervalDays, 42) << at;
+    EXPECT_EQ(TextOf(set.message[1]), Padded("first")) << at;
+    EXPECT_EQ(TextOf(set.path), Padded("path")) << at;
+    EXPECT_EQ(TextOf(parameterSetTable[1].message[1]), std::string(80, 'm')) << at;
+  }
+}
+
 TEST_F(Reader, TextLinesArePaddedOrCutToEightyCharacters) {
   const std::string hundred(100, 'm');
   ASSERT_EQ(Load(CrLf({"D 1,1", hundred, "", std::string("a\0b", 3), "C:\\"})), -1) << detail_;

@@ -34,8 +34,20 @@ std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
 
 }  // namespace
 
-void ContentHash::Stripe(const unsigned char* stripe) {
-  for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Round(lanes_[lane], Word(stripe + 8 * lane));
+void ContentHash::Stripes(const unsigned char* bytes, std::size_t count) {
+  // The lanes in locals: stores through `lanes_` could alias the bytes read, and would keep
+  // the four rounds of a stripe from running side by side.
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (const unsigned char* const end = bytes + count; bytes != end; bytes += sizeof pending_) {
+    a = Round(a, Word(bytes));
+    b = Round(b, Word(bytes + 8));
+    c = Round(c, Word(bytes + 16));
+    d = Round(d, Word(bytes + 24));
+  }
+  lanes_[0] = a;
+  lanes_[1] = b;
+  lanes_[2] = c;
+  lanes_[3] = d;
 }
 
 void ContentHash::Add(const char* bytes, std::size_t count) {
@@ -48,12 +60,13 @@ void ContentHash::Add(const char* bytes, std::size_t count) {
     in += take;
     count -= take;
     if (pendingCount_ < sizeof pending_) return;
-    Stripe(pending_);
+    Stripes(pending_, sizeof pending_);
     pendingCount_ = 0;
   }
-  for (; count >= sizeof pending_; in += sizeof pending_, count -= sizeof pending_) Stripe(in);
-  std::memcpy(pending_, in, count);
-  pendingCount_ = count;
+  const std::size_t whole = count - count % sizeof pending_;
+  Stripes(in, whole);
+  std::memcpy(pending_, in + whole, count - whole);
+  pendingCount_ = count - whole;
 }
 
 std::uint64_t ContentHash::Value() const {

@@ -21,7 +21,7 @@ class ContentHash {
   std::uint64_t Length() const { return length_; }
 
  private:
-  void Stripe(const unsigned char* stripe);
+  void Stripes(const unsigned char* bytes, std::size_t count);  // count: whole stripes
 
   std::uint64_t lanes_[4] = {0x60EA27EEADC0B5D6ull, 0xC2B2AE3D27D4EB4Full, 0,
                              0x61C8864E7A143579ull};

@@ -13,7 +13,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/console/failure.h"
 #include "platform/console/trace.h"
@@ -34,9 +37,11 @@ struct TextFile {
   int fd = -1;
   std::string name;  // as the caller gave it, for reports and the trace
 
-  // Reading: bytes read ahead of the caller, and whether the file has nothing more.
-  std::string buffer;
+  // Reading: bytes read ahead of the caller, [position, filled) of the buffer, of which
+  // [position, searched) hold no line feed; and whether the file has nothing more.
   std::size_t position = 0;
+  std::size_t searched = 0;
+  std::size_t filled = 0;
   bool exhausted = false;
   bool midLine = false;              // part of the current line has been handed out
   LineEnd lastEnd = LineEnd::kNone;  // of the line handed out last
@@ -60,8 +65,10 @@ int readAgain = -1;
 
 bool saved = false;
 
-// Large enough that a whole plx.cfg normally goes in one read.
+// Large enough that a whole plx.cfg normally goes in one read; the pieces of a longer line
+// are views into it. Never filled in advance: only the pages a read reaches are touched.
 constexpr std::size_t kChunk = 64 * 1024;
+std::unique_ptr<char[]> buffer;
 
 void Forget() {
   file = TextFile{};
@@ -73,24 +80,24 @@ void RequireClosed(const std::string& name) {
   }
 }
 
+// Reads on after the bytes not yet handed out (at most one: a CR that a line feed may follow),
+// which move to the front; the new bytes go into the file's hash as they arrive.
 bool FillBuffer() {
   if (file.exhausted) return false;
-  file.buffer.erase(0, file.position);
+  if (!buffer) buffer.reset(new char[kChunk]);
+  const std::size_t kept = file.filled - file.position;
+  if (kept > 0) std::memmove(buffer.get(), buffer.get() + file.position, kept);
   file.position = 0;
-  const std::size_t had = file.buffer.size();
-  file.buffer.resize(had + kChunk);
+  file.searched = 0;
+  file.filled = kept;
   ssize_t got;
   do {
-    got = read(file.fd, file.buffer.data() + had, kChunk);
+    got = read(file.fd, buffer.get() + kept, kChunk - kept);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    const int error = errno;
-    file.buffer.resize(had);
-    RaiseFromErrno(error, file.name);
-  }
+  if (got < 0) RaiseFromErrno(errno, file.name);
   const auto count = static_cast<std::size_t>(got);
-  file.buffer.resize(had + count);
-  if (hashing) loadedHash.Add(file.buffer.data() + had, count);
+  if (hashing) loadedHash.Add(buffer.get() + kept, count);
+  file.filled += count;
   if (got == 0) file.exhausted = true;
   return got > 0;
 }
@@ -218,36 +225,42 @@ void OpenForWriting(const std::string& name) {
   TraceFile("open-write", name);
 }
 
-bool ReadLinePiece(std::string& piece) {
+bool ReadLinePiece(std::string_view& piece) {
   RequireReading();
   if (!file.midLine && AtEndOfFile()) {
     Raise(kInputPastEndOfFile, file.name + ": no line left to read");
   }
   for (;;) {
-    const std::size_t end = file.buffer.find('\n', file.position);
-    if (end != std::string::npos) {
-      piece.assign(file.buffer, file.position, end - file.position);
-      file.position = end + 1;
+    const char* const bytes = buffer.get();
+    const auto* end = static_cast<const char*>(
+        std::memchr(bytes + file.searched, '\n', file.filled - file.searched));
+    if (end != nullptr) {
+      const auto at = static_cast<std::size_t>(end - bytes);
+      piece = std::string_view(bytes + file.position, at - file.position);
+      file.position = at + 1;
+      file.searched = file.position;
       file.lastEnd = LineEnd::kLfAlone;
       if (!piece.empty() && piece.back() == '\r') {
-        piece.pop_back();
+        piece.remove_suffix(1);
         file.lastEnd = LineEnd::kCrLf;
       }
       file.midLine = false;
       return true;
     }
-    // More than a piece without a line end: hand one out. The byte after it is there and is
-    // no line feed, so a CR at its end is a byte of the line.
-    if (file.buffer.size() - file.position > kChunk) {
-      piece.assign(file.buffer, file.position, kChunk);
-      file.position += kChunk;
+    file.searched = file.filled;
+    // No line end in what was read: hand that much of the line out, all but a CR at its end,
+    // which is the line's own byte only if no line feed follows it.
+    const std::size_t held = file.filled > file.position && bytes[file.filled - 1] == '\r' ? 1 : 0;
+    if (file.filled - file.position > held) {
+      piece = std::string_view(bytes + file.position, file.filled - held - file.position);
+      file.position = file.filled - held;
       file.midLine = true;
       return false;
     }
     if (!FillBuffer()) {
       // The last line of a file need not end in a line end.
-      piece.assign(file.buffer, file.position);
-      file.position = file.buffer.size();
+      piece = std::string_view(buffer.get() + file.position, file.filled - file.position);
+      file.position = file.filled;
       file.lastEnd = LineEnd::kNone;
       file.midLine = false;
       return true;
@@ -257,7 +270,7 @@ bool ReadLinePiece(std::string& piece) {
 
 std::string ReadLine() {
   std::string line;
-  std::string piece;
+  std::string_view piece;
   bool ended = false;
   while (!ended) {
     ended = ReadLinePiece(piece);
@@ -268,7 +281,7 @@ std::string ReadLine() {
 
 bool AtEndOfFile() {
   RequireReading();
-  return file.position >= file.buffer.size() && !FillBuffer();
+  return file.position >= file.filled && !FillBuffer();
 }
 
 void WriteLine(const std::string& text) {
