@@ -103,13 +103,16 @@ TEST_P(PlantedAtTemporaryNames, AreNeverWrittenThroughAndNeverBecomePlxCfg) {
     const struct stat info = Stat(cfg);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
+    // Renamed even where she may rename what root puts there: nothing of root's stands at a
+    // name of hers to swap, and she could replace plx.cfg itself anyway. (Asked after the
+    // first Save only: later files may be given the freed inode's number again.)
+    if (round == 0) {
+      EXPECT_NE(info.st_ino, before);
+    }
     if (HasFailure()) break;
   }
   EXPECT_EQ(ReadFileBytes(program.File("plx.cfg.tmp")), kHers);
   EXPECT_EQ(ReadFileBytes(victims.File("root-only")), "root's own\r\n");
-  // Renamed even where she may rename what root puts there: nothing of root's stands at a
-  // name of hers to swap, and she could replace plx.cfg itself anyway.
-  EXPECT_NE(Stat(cfg).st_ino, before);
   for (const std::string& name : Names(program.path())) {
     if (name == "plx.cfg" || name == "plx_cfg") continue;
     EXPECT_EQ(Stat(program.File(name)).st_uid, kOther.uid) << name << " is root's";
