@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "platform/console/png_image.h"
 #include "platform/console/screen_model.h"
@@ -207,6 +209,14 @@ class WindowBinaryTest : public ::testing::Test {
     ASSERT_TRUE(Xdotool(x_.name(), arguments)) << step.script;
   }
 
+  // The pointer moved to rest on the form, and the form with the arrow there waited for: a
+  // press made before the driver shows the pointer is forgotten, as a person's would be.
+  void WaitForTheForm(const std::vector<std::string>& arguments, const std::string* config) {
+    MovePointer(kRestX, kRestY);
+    ExpectWindowShows(WithArrow(HeadlessPicture({}, arguments, config), kRestX, kRestY),
+                      "the form");
+  }
+
   void MovePointer(int x, int y) {
     ASSERT_TRUE(Xdotool(x_.name(), {"mousemove", "--sync", "--window", std::to_string(window_),
                                     std::to_string(x), std::to_string(y)}));
@@ -305,7 +315,7 @@ TEST_F(WindowBinaryTest, FatalMessageShownOnTheTextScreenThenTheWindowCloses) {
 
 TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
   Start({}, &kExample);
-  MovePointer(kRestX, kRestY);
+  WaitForTheForm({}, &kExample);
   const std::vector<Step> steps = {Click(kSundayX, kSundayY), Click(kSaveX, kSaveY)};
   for (const Step& step : steps) Perform(step);
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
@@ -325,7 +335,7 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
   // A last run without a month is saved with today's date: --date's, not the machine's.
   const std::string config = "I 00-15-1994,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n";
   Start({"--date=07-04-1996"}, &config);
-  MovePointer(kRestX, kRestY);
+  WaitForTheForm({"--date=07-04-1996"}, &config);
   Perform(Click(kSaveX, kSaveY));
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
@@ -438,7 +448,7 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
     WindowRun run(dir, x_.name(), {}, &five);
     window_ = WaitForWindowOf(x_.name(), run.pid());
     ASSERT_NE(window_, 0u) << run.Errors();
-    MovePointer(kRestX, kRestY);
+    WaitForTheForm({}, &five);
     for (const auto& presses : c.presses) Perform({"", presses});
     Perform(Click(kSaveX, kSaveY));
     ASSERT_EQ(run.WaitForExit(), kExitSaved) << run.Errors();
@@ -451,23 +461,37 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
 TEST_F(WindowBinaryTest, KeysWithNoFieldOpenAndClicksDuringAnEditGoNowhere) {
   const std::string config = Record("I 01-02-1999,5", "beta", "C:\\B.BAT");
   Start({}, &config);
-  MovePointer(kRestX, kRestY);
-  const auto pause = [this] { Perform({"", {"sleep", "0.3"}}); };
-  Perform(Type("12"));  // nothing open
-  pause();
-  Perform(Click(180, 145));  // the month
-  Perform(Type("07"));
-  Perform(Key("TAB", "Tab"));
-  pause();
-  Perform(Click(300, 229));  // message line 1
-  Perform(Type("abc"));
-  pause();
-  Perform(Click(300, 328));  // the path, while line 1 is open
-  Perform(Type("def"));
-  Perform(Key("ENTER", "Return"));
-  pause();
+  WaitForTheForm({}, &config);
+  // At each point where the editor waits, the window is first seen as the headless run of
+  // the steps so far shows it (no arrow while a line is open): what comes next meets the
+  // state it is meant for. The keys that reach no field have no headless step.
+  std::vector<Step> done;
+  const auto step = [&](const Step& next) {
+    Perform(next);
+    done.push_back(next);
+  };
+  const auto reached = [&](const char* what, bool pointerShown) {
+    WindowImage expected = HeadlessPicture(done, {}, &config);
+    int x = kRestX, y = kRestY;
+    for (const Step& made : done) {
+      if (made.pointerX >= 0) std::tie(x, y) = std::pair(made.pointerX, made.pointerY);
+    }
+    if (pointerShown) expected = WithArrow(expected, x, y);
+    ExpectWindowShows(expected, what);
+  };
+  Perform(Type("12"));    // nothing open
+  step(Click(180, 145));  // the month
+  step(Type("07"));
+  reached("the month typed, its field closed", true);
+  Perform(Key("TAB", "Tab"));  // nothing open
+  step(Click(300, 229));       // message line 1
+  step(Type("abc"));
+  reached("message line 1 open", false);
+  step(Click(300, 328));  // the path, while line 1 is open
+  step(Type("def"));
+  step(Key("ENTER", "Return"));
+  reached("message line 1 closed", true);
   Perform(Type("X"));  // nothing open again
-  pause();
   Perform(Click(kSaveX, kSaveY));
   ASSERT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), Record("I 07-02-1999,5", "abcdef", "C:\\B.BAT"));
