@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -161,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
         Answering{"St", {"TERM=st-256color"}, nullptr, true},
         Answering{"ScreenOfGnuScreen", {"TERM=screen", "STY=1.pts-0"}, nullptr, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// Over a slow link (or on a busy machine) the answers come late: they are waited for, and a
+// terminal without the mouse modes still gets the keyboard walk.
+TEST(MouseDecision, AnAnswerThatTakesHalfASecondStillDecides) {
+  TempDir dir;
+  std::filesystem::copy_file(PLX_BINARY, dir.File("plx_cfg"));
+  WriteFileBytes(dir.File("plx.cfg"), kOneSet);
+  FakeTerminal terminal(dir, kXterm);
+  ASSERT_TRUE(terminal.WaitFor("\x1b[c")) << terminal.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the link's delay
+  terminal.Send("\x1b[?1000;0$y\x1b[?1006;0$y\x1b[?1016;0$y\x1b[?1;2c");
+  ASSERT_TRUE(terminal.WaitFor("Parameter Set:")) << terminal.Output();
+  EXPECT_NE(terminal.Output().find("Mouse absent or incompatible"), std::string::npos)
+      << terminal.Output();
+  EXPECT_EQ(terminal.Output().find("\x1b[?1000h"), std::string::npos)
+      << "mouse reports switched on";
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.Status(), 130) << terminal.Output();
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kOneSet);
+}
 
 // xterm with its mouse operations disallowed still answers that it has the mode, and then
 // sends no report: a key in the mouse loop brings up how to restart with /M. Once a report

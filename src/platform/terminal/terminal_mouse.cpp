@@ -13,8 +13,11 @@ namespace plx::terminal {
 
 namespace {
 
-// How long a terminal known to answer mode requests is given to do so.
-constexpr int kModeAnswerMs = 300;
+// How long a terminal known to answer mode requests is given to do so. Its answer to the
+// device attributes, the last request, ends the wait at once; the limit is for one that
+// stays silent, and leaves time for a slow link or a busy machine (an answer after it is
+// dropped as input, and the mouse decided without it).
+constexpr int kModeAnswerMs = 2000;
 // Private modes: mouse presses and releases, SGR reports, SGR reports in pixels.
 constexpr int kMouseButtonsMode = 1000;
 constexpr int kSgrMouseMode = 1006;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace plx::terminal {
@@ -83,16 +84,23 @@ std::map<int, ModeState> AskModes(int input, int output, const termios& ownModes
   }
   WriteAll(output, ModeRequests(modes));
   std::string answer;
-  constexpr int kStepMs = 10;
-  for (int waited = 0; waited < waitMs && !AttributesAnswered(answer); waited += kStepMs) {
+  // Until the deadline on the clock: the answers may come in pieces, and a busy machine
+  // may take long over each poll.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!AttributesAnswered(answer)) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd in{input, POLLIN, 0};
-    if (poll(&in, 1, kStepMs) <= 0) {
+    if (poll(&in, 1, static_cast<int>(left.count())) <= 0) {
       continue;
     }
     char buffer[128];
     const ssize_t got = read(input, buffer, sizeof buffer);
     if (got > 0) {
       answer.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      break;  // the terminal is gone: nothing more will come
     }
   }
   tcsetattr(input, TCSANOW, &ownModes);

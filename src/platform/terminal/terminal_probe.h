@@ -34,8 +34,9 @@ std::string ModeRequests(const std::vector<int>& modes);
 // Whether the device attributes (ESC [ ? ... c) have come, the last of the answers.
 bool AttributesAnswered(const std::string& answer);
 
-// Asks the terminal on `input` / `output` and waits at most `waitMs` for the answers;
-// the terminal's modes are put back to `ownModes` afterwards.
+// Asks the terminal on `input` / `output` and waits for the answers until the device
+// attributes come, `waitMs` at most; the terminal's modes are put back to `ownModes`
+// afterwards.
 std::map<int, ModeState> AskModes(int input, int output, const termios& ownModes,
                                   const std::vector<int>& modes, int waitMs);
 
