@@ -8,12 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "platform/files/edit_lock.h"
 #include "saving/saving_fixture.h"
 
 namespace plx::test {
@@ -36,10 +35,8 @@ TEST_P(SecondEditor, IsRefusedInOneLineWhileTheFirstRunsAndTheFirstThenSaves) {
       Editor(program, firstHarness, Script({"snapshot held", "key c", "key s"}), user);
   ProgramRun firstRun(first);
   const pid_t firstPid = firstRun.pid();
-  for (int i = 0; i < 2000 && !HoldsALock(firstPid); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(HoldsALock(firstPid)) << "the first editor never took its lock";
+  ASSERT_TRUE(TakesTheLockWithin(firstPid, LockFileFor(program.File("plx.cfg")), 60))
+      << "the first editor never took its lock";
 
   const RunResult second = RunPlxCfg(Editor(program, secondHarness, kClearSecond, user));
   EXPECT_EQ(second.status, 1) << second.err;
@@ -76,10 +73,8 @@ TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
   InstallProgram(program.path());
   ASSERT_EQ(mkfifo(firstHarness.File("held.txt").c_str(), 0666), 0);
   ProgramRun first(Editor(program, firstHarness, Script({"snapshot held", "key SPACE", "key s"})));
-  for (int i = 0; i < 2000 && !HoldsALock(first.pid()); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(HoldsALock(first.pid())) << "the first editor never took its lock";
+  ASSERT_TRUE(TakesTheLockWithin(first.pid(), LockFileFor(program.File("plx.cfg")), 60))
+      << "the first editor never took its lock";
   const RunResult second =
       RunPlxCfg(Editor(program, secondHarness, Script({"key SPACE", "key s"})));
   EXPECT_EQ(second.status, 1) << second.err;

@@ -136,11 +136,8 @@ TEST(LockFile, IsClosedToWhoMayOnlyReadPlxCfg) {
   PutFile(cfg, kConfig, 0664);
   ASSERT_EQ(mkfifo(harness.File("held.txt").c_str(), 0666), 0);
   ProgramRun editor(Editor(program, harness, Script({"snapshot held", "key s"})));
-  for (int i = 0; i < 2000 && !HoldsALock(editor.pid()); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(HoldsALock(editor.pid()));
   const std::string lock = LockFileFor(cfg);
+  ASSERT_TRUE(TakesTheLockWithin(editor.pid(), lock, 60));
   const struct stat info = Stat(lock);
   EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0220))
       << "write rights of plx.cfg's writers only";

@@ -303,10 +303,28 @@ void ReleaseHeld(const std::string& path) {
   if (held >= 0) close(held);
 }
 
-bool HoldsALock(pid_t pid) {
-  const std::string locks = ReadFileBytes("/proc/locks");
+bool HoldsTheLock(pid_t pid, const std::string& lockFile) {
+  struct stat info {};
+  if (stat(lockFile.c_str(), &info) != 0) return false;
+  // "1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"
   const std::string mark = " FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ";
-  return locks.find(mark) != std::string::npos;
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  const std::string locks = ReadFileBytes("/proc/locks");
+  for (std::size_t at = locks.find(mark); at != std::string::npos; at = locks.find(mark, at + 1)) {
+    const std::size_t end = locks.find('\n', at);
+    const std::string line = locks.substr(at, end == std::string::npos ? end : end - at);
+    if (line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool TakesTheLockWithin(pid_t pid, const std::string& lockFile, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!HoldsTheLock(pid, lockFile)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 std::string RescueNamedIn(const std::string& err) {

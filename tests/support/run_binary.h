@@ -94,8 +94,13 @@ std::string SnapshotWithin(const std::string& path, int seconds);
 // Lets a run held at a snapshot into the FIFO `path` go on: reads the FIFO to its end.
 void ReleaseHeld(const std::string& path);
 
-// The pid's flock, as /proc/locks lists it: whether that process holds one.
-bool HoldsALock(pid_t pid);
+// Whether the process holds the flock of `lockFile` (the edit lock LockFileFor names), as
+// /proc/locks lists it. Any lock of the pid would not do: an editor's start briefly takes
+// stale lock files of other runs, to remove them, before it takes its own.
+bool HoldsTheLock(pid_t pid, const std::string& lockFile);
+
+// Whether it holds it within the seconds given (for a run that reaches its lock by itself).
+bool TakesTheLockWithin(pid_t pid, const std::string& lockFile, int seconds);
 
 // The rescue file a failure's line names ("your edits were kept in PATH"), or empty.
 std::string RescueNamedIn(const std::string& err);
