@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,6 +375,60 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+  }
+}
+
+// A hang-up or SIGTERM to the window, with the form shown: the run ends with 128 + the
+// signal and plx.cfg as it was; an edit not saved is in a rescue file of the user's alone,
+// exactly what Save would have written, which the last line names.
+TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
+  const std::vector<Step> edit = {Click(kSundayX, kSundayY)};
+  TempDir headless;
+  RunOptions saving;
+  for (const Step& step : edit) saving.script += step.script + "\n";
+  saving.script += Click(kSaveX, kSaveY).script + "\n";
+  saving.config = kExample;
+  const RunResult saved = RunPlxCfg(headless, saving);
+  ASSERT_EQ(saved.status, kExitSaved) << saved.err;
+  const std::string saveWrites = ReadFileBytes(headless.File("plx.cfg"));
+  ASSERT_NE(saveWrites, kExample);
+
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    for (const bool edited : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(signal)) + (edited ? " edited" : " unchanged"));
+      TempDir dir;
+      WindowRun run(dir, x_.name(), {}, &kExample);
+      window_ = WaitForWindowOf(x_.name(), run.pid());
+      ASSERT_NE(window_, 0u) << run.Errors();
+      MovePointer(kRestX, kRestY);
+      const std::vector<Step> steps = edited ? edit : std::vector<Step>{};
+      for (const Step& step : steps) Perform(step);
+      const int x = edited ? kSundayX : kRestX, y = edited ? kSundayY : kRestY;
+      ExpectWindowShows(WithArrow(HeadlessPicture(steps, {}, &kExample), x, y), "the form");
+      std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
+      ASSERT_EQ(kill(run.pid(), signal), 0);
+      EXPECT_EQ(run.WaitForExit(), 128 + signal);
+      EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
+      const std::string errors = run.Errors();
+      const std::string unchanged = "plx_cfg: ended by SIG" + std::string(sigabbrev_np(signal)) +
+                                    " without saving; " + dir.File("plx.cfg") + " is unchanged";
+      const std::string rescue = RescueNamedIn(errors);
+      if (!edited) {
+        EXPECT_EQ(errors, unchanged + "\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+          left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+        continue;
+      }
+      EXPECT_EQ(errors, unchanged + "; your edits were kept in " + rescue + "\n");
+      EXPECT_EQ(ReadFileBytes(rescue), saveWrites);
+      struct stat info {};
+      ASSERT_EQ(stat(rescue.c_str(), &info), 0) << rescue;
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
   }
 }
 
