@@ -334,15 +334,18 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
 
 // With an edit on the form, the close button first asks (as Ctrl-C does: the question over
 // row 25, pixel for pixel as headless), the second close within 3 seconds ends the editor.
+// A SIGINT is Ctrl-C too.
 TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<Step> steps;  // an edit in memory first, which must not reach the file
+    bool bySignal;            // SIGINT instead of the close button
   };
   const Case cases[] = {
-      {"mouse loop", {}, {Click(kSundayX, kSundayY)}},
-      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}},
+      {"mouse loop", {}, {Click(kSundayX, kSundayY)}, false},
+      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}, false},
+      {"SIGINT, mouse loop", {}, {Click(kSundayX, kSundayY)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,10 +364,13 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     asked.push_back(Key("CTRL-C", "ctrl+c"));
     WindowImage question = HeadlessPicture(asked, c.arguments, &kExample);
     if (mouse) question = WithArrow(question, c.steps.back().pointerX, c.steps.back().pointerY);
-    ASSERT_TRUE(client_.RequestClose(window_));
+    const auto close = [&] {
+      return c.bySignal ? kill(run.pid(), SIGINT) == 0 : client_.RequestClose(window_);
+    };
+    ASSERT_TRUE(close());
     ExpectWindowShows(question, "the question");
     EXPECT_EQ(run.WaitForExit(100ms), -1) << "the first close ended the editor";
-    ASSERT_TRUE(client_.RequestClose(window_));
+    ASSERT_TRUE(close());
     EXPECT_EQ(run.WaitForExit(), 130);
     EXPECT_EQ(run.Errors(),
               "plx_cfg: quit without saving; " + dir.File("plx.cfg") + " is unchanged\n");
