@@ -398,20 +398,27 @@ TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
   ASSERT_EQ(saved.status, kExitSaved) << saved.err;
   const std::string saveWrites = ReadFileBytes(headless.File("plx.cfg"));
   ASSERT_NE(saveWrites, kExample);
+  const WindowImage form = WithArrow(HeadlessPicture({}, {}, &kExample), kRestX, kRestY);
+  const WindowImage edited = WithArrow(HeadlessPicture(edit, {}, &kExample), kSundayX, kSundayY);
 
   for (const int signal : {SIGHUP, SIGTERM}) {
-    for (const bool edited : {true, false}) {
-      SCOPED_TRACE(std::string(sigabbrev_np(signal)) + (edited ? " edited" : " unchanged"));
+    for (const bool edits : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(signal)) + (edits ? " edited" : " unchanged"));
       TempDir dir;
       WindowRun run(dir, x_.name(), {}, &kExample);
       window_ = WaitForWindowOf(x_.name(), run.pid());
       ASSERT_NE(window_, 0u) << run.Errors();
-      MovePointer(kRestX, kRestY);
-      const std::vector<Step> steps = edited ? edit : std::vector<Step>{};
-      for (const Step& step : steps) Perform(step);
-      const int x = edited ? kSundayX : kRestX, y = edited ? kSundayY : kRestY;
-      ExpectWindowShows(WithArrow(HeadlessPicture(steps, {}, &kExample), x, y), "the form");
-      std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
+      // No --sync: the pointer may be there already from the case before.
+      Perform(
+          {"",
+           {"mousemove", "--window", "WINDOW", std::to_string(kRestX), std::to_string(kRestY)}});
+      // The form first: a click before it is there would be lost.
+      ExpectWindowShows(form, "the form");
+      if (edits) {
+        for (const Step& step : edit) Perform(step);
+        ExpectWindowShows(edited, "the edit");
+        std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
+      }
       ASSERT_EQ(kill(run.pid(), signal), 0);
       EXPECT_EQ(run.WaitForExit(), 128 + signal);
       EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
@@ -419,7 +426,7 @@ TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
       const std::string unchanged = "plx_cfg: ended by SIG" + std::string(sigabbrev_np(signal)) +
                                     " without saving; " + dir.File("plx.cfg") + " is unchanged";
       const std::string rescue = RescueNamedIn(errors);
-      if (!edited) {
+      if (!edits) {
         EXPECT_EQ(errors, unchanged + "\n");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
