@@ -298,5 +298,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing,
                                   (tested.param.edited ? "Edited" : "Unchanged");
                          });
 
+// A hang-up that whoever started the editor chose to ignore (nohup) stays ignored: the
+// editor goes on, and a SIGTERM afterwards still ends it with the edits kept.
+TEST(IgnoredHangUp, StaysIgnoredAndSigtermStillKeepsTheEdits) {
+  TempDir dir;
+  RunOptions options;
+  options.directory = dir.path();
+  options.config = kConfig;
+  options.shellPrefix = "trap '' HUP;";
+  options.script = Script(Join({"click 300 230", "type kept", "key TAB", "snapshot run/edited"},
+                               Repeat("wait 999999", 20)));
+  ProgramRun program(options);
+  ASSERT_FALSE(SnapshotWithin(dir.File("run/edited.txt"), 60).empty()) << "the edit never happened";
+  program.Signal(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string stat = ReadFileBytes("/proc/" + std::to_string(program.pid()) + "/stat");
+  const std::size_t state = stat.rfind(") ");
+  ASSERT_NE(state, std::string::npos) << "the editor is gone";
+  EXPECT_NE(stat.substr(state + 2, 1), "Z") << stat;  // not ended, only not yet reaped
+  program.Signal(SIGTERM);
+  const RunResult run = program.Wait();
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
+  EXPECT_FALSE(RescueNamedIn(run.err).empty()) << run.err;
+}
+
 }  // namespace
 }  // namespace plx::test
