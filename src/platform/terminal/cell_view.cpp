@@ -91,18 +91,19 @@ ShownCell CharacterCell(const ScreenModel& screen, const Cell& cell, const CellP
 }
 
 // The lines through a cell without a character: its main colour, the longest pixel row
-// and pixel column that differ from it, and where they reach the cell's sides.
+// and pixel column that differ from it, and where they reach the cell's sides. Bytes
+// throughout (a cell is 8x14 pixels): a frame keeps one for each of the 2,000 cells.
 struct CellLines {
   std::uint8_t base = 0;
   bool horizontal = false;
-  int row = -1;  // pixel row of the horizontal line
-  int rowLength = 0;
+  std::int8_t row = -1;  // pixel row of the horizontal line
+  std::int8_t rowLength = 0;
   std::uint8_t rowColour = 0;
   bool left = false;  // the horizontal line reaches the cell's left side
   bool right = false;
   bool vertical = false;
-  int column = -1;  // pixel column of the vertical line
-  int columnLength = 0;
+  std::int8_t column = -1;  // pixel column of the vertical line
+  std::int8_t columnLength = 0;
   std::uint8_t columnColour = 0;
   bool top = false;  // the vertical line reaches the cell's top
   bool bottom = false;
@@ -172,15 +173,15 @@ CellLines LinesOf(const CellPixels& pixels) {
     const int length = CountBytes(differ);
     columnSums += differ >> 7;
     if (length > lines.rowLength) {
-      lines.row = y;
-      lines.rowLength = length;
+      lines.row = static_cast<std::int8_t>(y);
+      lines.rowLength = static_cast<std::int8_t>(length);
     }
   }
   for (int x = 0; x < kCellWidth; ++x) {
     const auto length = static_cast<int>((columnSums >> (8 * x)) & 0xFF);
     if (length > lines.columnLength) {
-      lines.column = x;
-      lines.columnLength = length;
+      lines.column = static_cast<std::int8_t>(x);
+      lines.columnLength = static_cast<std::int8_t>(length);
     }
   }
   lines.ink = lines.rowLength > 0;
