@@ -226,6 +226,19 @@ class WindowBinaryTest : public ::testing::Test {
     last_ = shown;
   }
 
+  // Waits until the window shows the form as a run with these arguments starts, with the
+  // driver's arrow at the rest point in mouse operation: only from then on does the program
+  // take presses (those made while the pointer is hidden are forgotten, as the driver's
+  // are), and a loaded machine may take a while to get there after the window appears.
+  void WaitForForm(const std::vector<std::string>& arguments, const std::string* config) {
+    WindowImage start = HeadlessPicture({}, arguments, config);
+    if (std::find(arguments.begin(), arguments.end(), "/M") == arguments.end()) {
+      MovePointer(kRestX, kRestY);
+      start = WithArrow(start, kRestX, kRestY);
+    }
+    ExpectWindowShows(start, "the form at start");
+  }
+
   // Each step in the window, then the window compared with the headless picture of the
   // steps so far.
   void ExpectSameAsHeadless(const std::vector<std::string>& arguments, const std::string* config,
@@ -305,7 +318,7 @@ TEST_F(WindowBinaryTest, FatalMessageShownOnTheTextScreenThenTheWindowCloses) {
 
 TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
   Start({}, &kExample);
-  MovePointer(kRestX, kRestY);
+  WaitForForm({}, &kExample);
   const std::vector<Step> steps = {Click(kSundayX, kSundayY), Click(kSaveX, kSaveY)};
   for (const Step& step : steps) Perform(step);
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
@@ -325,7 +338,7 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
   // A last run without a month is saved with today's date: --date's, not the machine's.
   const std::string config = "I 00-15-1994,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n";
   Start({"--date=07-04-1996"}, &config);
-  MovePointer(kRestX, kRestY);
+  WaitForForm({"--date=07-04-1996"}, &config);
   Perform(Click(kSaveX, kSaveY));
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
@@ -350,7 +363,7 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     window_ = WaitForWindowOf(x_.name(), run.pid());
     ASSERT_NE(window_, 0u) << run.Errors();
     const bool mouse = c.arguments.empty();
-    if (mouse) MovePointer(kRestX, kRestY);
+    WaitForForm(c.arguments, &kExample);
     WindowImage expected = HeadlessPicture(c.steps, c.arguments, &kExample);
     if (mouse) expected = WithArrow(expected, c.steps.back().pointerX, c.steps.back().pointerY);
     for (const Step& step : c.steps) Perform(step);
@@ -438,7 +451,7 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
     WindowRun run(dir, x_.name(), {}, &five);
     window_ = WaitForWindowOf(x_.name(), run.pid());
     ASSERT_NE(window_, 0u) << run.Errors();
-    MovePointer(kRestX, kRestY);
+    WaitForForm({}, &five);
     for (const auto& presses : c.presses) Perform({"", presses});
     Perform(Click(kSaveX, kSaveY));
     ASSERT_EQ(run.WaitForExit(), kExitSaved) << run.Errors();
@@ -451,7 +464,7 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
 TEST_F(WindowBinaryTest, KeysWithNoFieldOpenAndClicksDuringAnEditGoNowhere) {
   const std::string config = Record("I 01-02-1999,5", "beta", "C:\\B.BAT");
   Start({}, &config);
-  MovePointer(kRestX, kRestY);
+  WaitForForm({}, &config);
   const auto pause = [this] { Perform({"", {"sleep", "0.3"}}); };
   Perform(Type("12"));  // nothing open
   pause();
@@ -495,7 +508,7 @@ TEST_F(WindowBinaryTest, TitleSaysWhenTheSetShownIsDue) {
                "Ctrl-C quits without saving \u2014 plx_cfg \u2014 " +
                dir_.File("plx.cfg")))
       << title();
-  MovePointer(kRestX, kRestY);
+  WaitForForm({"--date=12-22-2026"}, &kExample);
   Perform(Click(226, 48));  // Tuesday on
   EXPECT_TRUE(titleHas("Set 1 of 8 \u00B7 due today \u00B7 mouse")) << title();
   Perform(Click(kNextX, kNextY));
