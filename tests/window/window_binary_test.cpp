@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,15 +347,18 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
 
 // With an edit on the form, the close button first asks (as Ctrl-C does: the question over
 // row 25, pixel for pixel as headless), the second close within 3 seconds ends the editor.
+// A SIGINT is Ctrl-C too.
 TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<Step> steps;  // an edit in memory first, which must not reach the file
+    bool bySignal;            // SIGINT instead of the close button
   };
   const Case cases[] = {
-      {"mouse loop", {}, {Click(kSundayX, kSundayY)}},
-      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}},
+      {"mouse loop", {}, {Click(kSundayX, kSundayY)}, false},
+      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}, false},
+      {"SIGINT, mouse loop", {}, {Click(kSundayX, kSundayY)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,10 +377,13 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     asked.push_back(Key("CTRL-C", "ctrl+c"));
     WindowImage question = HeadlessPicture(asked, c.arguments, &kExample);
     if (mouse) question = WithArrow(question, c.steps.back().pointerX, c.steps.back().pointerY);
-    ASSERT_TRUE(client_.RequestClose(window_));
+    const auto close = [&] {
+      return c.bySignal ? kill(run.pid(), SIGINT) == 0 : client_.RequestClose(window_);
+    };
+    ASSERT_TRUE(close());
     ExpectWindowShows(question, "the question");
     EXPECT_EQ(run.WaitForExit(100ms), -1) << "the first close ended the editor";
-    ASSERT_TRUE(client_.RequestClose(window_));
+    ASSERT_TRUE(close());
     EXPECT_EQ(run.WaitForExit(), 130);
     EXPECT_EQ(run.Errors(),
               "plx_cfg: quit without saving; " + dir.File("plx.cfg") + " is unchanged\n");
@@ -387,6 +394,67 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+  }
+}
+
+// A hang-up or SIGTERM to the window, with the form shown: the run ends with 128 + the
+// signal and plx.cfg as it was; an edit not saved is in a rescue file of the user's alone,
+// exactly what Save would have written, which the last line names.
+TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
+  const std::vector<Step> edit = {Click(kSundayX, kSundayY)};
+  TempDir headless;
+  RunOptions saving;
+  for (const Step& step : edit) saving.script += step.script + "\n";
+  saving.script += Click(kSaveX, kSaveY).script + "\n";
+  saving.config = kExample;
+  const RunResult saved = RunPlxCfg(headless, saving);
+  ASSERT_EQ(saved.status, kExitSaved) << saved.err;
+  const std::string saveWrites = ReadFileBytes(headless.File("plx.cfg"));
+  ASSERT_NE(saveWrites, kExample);
+  const WindowImage form = WithArrow(HeadlessPicture({}, {}, &kExample), kRestX, kRestY);
+  const WindowImage edited = WithArrow(HeadlessPicture(edit, {}, &kExample), kSundayX, kSundayY);
+
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    for (const bool edits : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(signal)) + (edits ? " edited" : " unchanged"));
+      TempDir dir;
+      WindowRun run(dir, x_.name(), {}, &kExample);
+      window_ = WaitForWindowOf(x_.name(), run.pid());
+      ASSERT_NE(window_, 0u) << run.Errors();
+      // No --sync: the pointer may be there already from the case before.
+      Perform(
+          {"",
+           {"mousemove", "--window", "WINDOW", std::to_string(kRestX), std::to_string(kRestY)}});
+      // The form first: a click before it is there would be lost.
+      ExpectWindowShows(form, "the form");
+      if (edits) {
+        for (const Step& step : edit) Perform(step);
+        ExpectWindowShows(edited, "the edit");
+        std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
+      }
+      ASSERT_EQ(kill(run.pid(), signal), 0);
+      EXPECT_EQ(run.WaitForExit(), 128 + signal);
+      EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
+      const std::string errors = run.Errors();
+      const std::string unchanged = "plx_cfg: ended by SIG" + std::string(sigabbrev_np(signal)) +
+                                    " without saving; " + dir.File("plx.cfg") + " is unchanged";
+      const std::string rescue = RescueNamedIn(errors);
+      if (!edits) {
+        EXPECT_EQ(errors, unchanged + "\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+          left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+        continue;
+      }
+      EXPECT_EQ(errors, unchanged + "; your edits were kept in " + rescue + "\n");
+      EXPECT_EQ(ReadFileBytes(rescue), saveWrites);
+      struct stat info {};
+      ASSERT_EQ(stat(rescue.c_str(), &info), 0) << rescue;
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
   }
 }
 
