@@ -26,29 +26,8 @@ printf '[defaults]\nretry_files_enabled = False\n' >"$work/ansible.cfg"
   echo "ansible_python_interpreter={{ ansible_playbook_python }}"
   echo "plx_binary=$work/plx_cfg"
 } >"$work/inventory.ini"
-cat >"$work/table.yml" <<'EOF'
-- hosts: fleet
-  gather_facts: false
-  tasks:
-    - name: the fleet's table
-      plx_cfg:
-        dir: "{{ plx_dir }}"
-        binary: "{{ plx_binary }}"
-        sets:
-          sets:
-            - daySchedule: 1
-              dayOn: [0, 1, 0, 1, 0, 1, 0]
-              lastDayRun: 4
-              message: ["Weekly backup of {{ inventory_hostname }}.", "", ""]
-              path: 'C:\BACKUP\RUNBAK.BAT'
-            - intervalSchedule: 1
-              intervalDays: 7
-              lastRunMonth: 3
-              lastRunDay: 15
-              lastRunYear: 1994
-              message: ["Virus scan of drive C:", "", ""]
-              path: 'C:\HOSTS\{{ inventory_hostname }}.BAT'
-EOF
+# The playbook of the fleet test.
+cp "$here/../tests/ansible/table.yml" "$work/table.yml"
 # The JSON the module hands plx_cfg for a host (json.dumps of the templated sets).
 json_for() {
   printf '{"sets": [{"daySchedule": 1, "dayOn": [0, 1, 0, 1, 0, 1, 0], "lastDayRun": 4, '

@@ -31,29 +31,6 @@ namespace fs = std::filesystem;
 constexpr int kHosts = 20;
 constexpr uid_t kFleetUser = 65534;
 
-const std::string kTablePlaybook = R"(- hosts: fleet
-  gather_facts: false
-  tasks:
-    - name: the fleet's table
-      plx_cfg:
-        dir: "{{ plx_dir }}"
-        binary: "{{ plx_binary }}"
-        sets:
-          sets:
-            - daySchedule: 1
-              dayOn: [0, 1, 0, 1, 0, 1, 0]
-              lastDayRun: 4
-              message: ["Weekly backup of {{ inventory_hostname }}.", "", ""]
-              path: 'C:\BACKUP\RUNBAK.BAT'
-            - intervalSchedule: 1
-              intervalDays: 7
-              lastRunMonth: 3
-              lastRunDay: 15
-              lastRunYear: 1994
-              message: ["Virus scan of drive C:", "", ""]
-              path: 'C:\HOSTS\{{ inventory_hostname }}.BAT'
-)";
-
 const std::string kStampPlaybook = R"(- hosts: fleet
   gather_facts: false
   tasks:
@@ -109,7 +86,9 @@ class Fleet : public ::testing::Test {
     fs::create_directories(base_.File("library"));
     fs::copy_file(PLX_SOURCE_DIR "/ansible/plx_cfg.py", base_.File("library/plx_cfg.py"));
     WriteFileBytes(base_.File("ansible.cfg"), "[defaults]\nretry_files_enabled = False\n");
-    WriteFileBytes(base_.File("table.yml"), kTablePlaybook);
+    // The playbook that gives every host the same table, the benchmark's too.
+    WriteFileBytes(base_.File("table.yml"),
+                   ReadFileBytes(std::string(PLX_SOURCE_DIR) + "/tests/ansible/table.yml"));
     WriteFileBytes(base_.File("stamp.yml"), kStampPlaybook);
     fs::create_directories(base_.File("hosts"));
 

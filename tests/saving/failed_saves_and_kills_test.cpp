@@ -223,35 +223,105 @@ INSTANTIATE_TEST_SUITE_P(NoFileToRead, UnreadableConfiguration, ::testing::Value
 
 // --- killed while editing ---
 
-class KilledWhileEditing : public ::testing::TestWithParam<int> {};
+// A signal while the form is shown: a hang-up, SIGTERM or SIGQUIT ends the run by the way
+// out, which keeps an edit not saved in a rescue file (exactly what Save would have
+// written, the user's alone, named on standard error); SIGKILL cannot be caught and keeps
+// nothing. plx.cfg stays as it was either way.
+struct Killed {
+  int signal;
+  bool edited;
+};
 
-TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWas) {
-  const int signal = GetParam();
-  // Mouse operation: a message line of set 1 edited, then the program sits in the mouse loop
-  // for a long while (on the virtual clock, one poll a millisecond) until the signal comes.
-  const std::string script =
-      Script(Join({"click 300 230", "type changed but not saved", "key TAB", "snapshot run/edited"},
-                  Repeat("wait 999999", 20)));
+void PrintTo(const Killed& c, std::ostream* out) {
+  *out << sigabbrev_np(c.signal) << (c.edited ? " edited" : " unchanged");
+}
+
+class KilledWhileEditing : public ::testing::TestWithParam<Killed> {};
+
+TEST_P(KilledWhileEditing, LeavesPlxCfgAsItWasAndKeepsTheEditsWhereItCan) {
+  const Killed& c = GetParam();
+  // Mouse operation: a message line of set 1 edited (or not), then the program sits in the
+  // mouse loop for a long while (on the virtual clock, one poll a millisecond) until the
+  // signal comes.
+  const std::vector<std::string> edit = {"click 300 230", "type changed but not saved", "key TAB"};
+  RunOptions saving;
+  saving.config = kConfig;
+  saving.script = Script(Join(edit, {"click 577 104"}));
+  TempDir savedDir;
+  const RunResult saved = RunPlxCfg(savedDir, saving);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string saveWrites = ReadFileBytes(savedDir.File("plx.cfg"));
+
   TempDir dir;
   RunOptions options;
   options.directory = dir.path();
   options.config = kConfig;
-  options.script = script;
+  options.script = Script(Join(c.edited ? edit : std::vector<std::string>{},
+                               Join({"snapshot run/edited"}, Repeat("wait 999999", 20))));
   ProgramRun program(options);
   // Whole, not only there: the snapshot is written while the test looks.
   const std::string edited = SnapshotWithin(dir.File("run/edited.txt"), 60);
-  ASSERT_FALSE(edited.empty()) << "the edit never happened";
-  EXPECT_EQ(Columns(ScreenRow(edited, 17), 1, 21), "changed but not saved");
-  program.Signal(signal);
-  EXPECT_EQ(program.Wait().status, 128 + signal);
+  ASSERT_FALSE(edited.empty()) << "the form never showed";
+  if (c.edited) {
+    EXPECT_EQ(Columns(ScreenRow(edited, 17), 1, 21), "changed but not saved");
+  }
+  program.Signal(c.signal);
+  const RunResult run = program.Wait();
+  EXPECT_EQ(run.status, 128 + c.signal) << run.err;
   EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
-  EXPECT_TRUE(Leftovers(dir).empty());
+  const std::string name = std::string("SIG") + sigabbrev_np(c.signal);
+  const std::string unchanged =
+      "plx_cfg: ended by " + name + " without saving; " + dir.File("plx.cfg") + " is unchanged";
+  if (c.signal == SIGKILL) {
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Leftovers(dir).empty());
+  } else if (!c.edited) {
+    EXPECT_EQ(run.err, unchanged + "\n");
+    EXPECT_TRUE(Leftovers(dir).empty());
+  } else {
+    const std::string rescue = RescueNamedIn(run.err);
+    EXPECT_EQ(run.err, unchanged + "; your edits were kept in " + rescue + "\n");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{fs::path(rescue).filename().string()});
+    EXPECT_EQ(ReadFileBytes(rescue), saveWrites);
+    struct stat info {};
+    ASSERT_EQ(stat(rescue.c_str(), &info), 0) << rescue;
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing,
+                         ::testing::Values(Killed{SIGTERM, true}, Killed{SIGHUP, true},
+                                           Killed{SIGQUIT, true}, Killed{SIGTERM, false},
+                                           Killed{SIGHUP, false}, Killed{SIGKILL, true}),
                          [](const auto& tested) {
-                           return std::string(sigabbrev_np(tested.param));
+                           return std::string(sigabbrev_np(tested.param.signal)) +
+                                  (tested.param.edited ? "Edited" : "Unchanged");
                          });
+
+// A hang-up that whoever started the editor chose to ignore (nohup) stays ignored: the
+// editor goes on, and a SIGTERM afterwards still ends it with the edits kept.
+TEST(IgnoredHangUp, StaysIgnoredAndSigtermStillKeepsTheEdits) {
+  TempDir dir;
+  RunOptions options;
+  options.directory = dir.path();
+  options.config = kConfig;
+  options.shellPrefix = "trap '' HUP;";
+  options.script = Script(Join({"click 300 230", "type kept", "key TAB", "snapshot run/edited"},
+                               Repeat("wait 999999", 20)));
+  ProgramRun program(options);
+  ASSERT_FALSE(SnapshotWithin(dir.File("run/edited.txt"), 60).empty()) << "the edit never happened";
+  program.Signal(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string stat = ReadFileBytes("/proc/" + std::to_string(program.pid()) + "/stat");
+  const std::size_t state = stat.rfind(") ");
+  ASSERT_NE(state, std::string::npos) << "the editor is gone";
+  EXPECT_NE(stat.substr(state + 2, 1), "Z") << stat;  // not ended, only not yet reaped
+  program.Signal(SIGTERM);
+  const RunResult run = program.Wait();
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kConfig);
+  EXPECT_FALSE(RescueNamedIn(run.err).empty()) << run.err;
+}
 
 }  // namespace
 }  // namespace plx::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +45,10 @@ constexpr int kRestX = 450, kRestY = 300;
 // no terminal on its standard streams.
 class WindowRun {
  public:
+  // `videoDriver`: SDL_VIDEODRIVER for the run (unset without it).
   WindowRun(const TempDir& dir, const std::string& display,
             const std::vector<std::string>& arguments, const std::string* config,
-            bool chooseDisplay = false)
+            bool chooseDisplay = false, const char* videoDriver = nullptr)
       : dir_(dir) {
     fs::create_directories(dir.File("run"));
     fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
@@ -67,7 +69,11 @@ class WindowRun {
         setenv("DISPLAY", display.c_str(), 1);
       }
       unsetenv("WAYLAND_DISPLAY");
-      unsetenv("SDL_VIDEODRIVER");
+      if (videoDriver == nullptr) {
+        unsetenv("SDL_VIDEODRIVER");
+      } else {
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+      }
       const int in = open("/dev/null", O_RDONLY);
       const int out = open("run/out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open("run/err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -209,14 +215,6 @@ class WindowBinaryTest : public ::testing::Test {
     ASSERT_TRUE(Xdotool(x_.name(), arguments)) << step.script;
   }
 
-  // The pointer moved to rest on the form, and the form with the arrow there waited for: a
-  // press made before the driver shows the pointer is forgotten, as a person's would be.
-  void WaitForTheForm(const std::vector<std::string>& arguments, const std::string* config) {
-    MovePointer(kRestX, kRestY);
-    ExpectWindowShows(WithArrow(HeadlessPicture({}, arguments, config), kRestX, kRestY),
-                      "the form");
-  }
-
   void MovePointer(int x, int y) {
     ASSERT_TRUE(Xdotool(x_.name(), {"mousemove", "--sync", "--window", std::to_string(window_),
                                     std::to_string(x), std::to_string(y)}));
@@ -234,6 +232,19 @@ class WindowBinaryTest : public ::testing::Test {
       SavePng(expected, "window_" + name + "_expected.png");
     }
     last_ = shown;
+  }
+
+  // Waits until the window shows the form as a run with these arguments starts, with the
+  // driver's arrow at the rest point in mouse operation: only from then on does the program
+  // take presses (those made while the pointer is hidden are forgotten, as the driver's
+  // are), and a loaded machine may take a while to get there after the window appears.
+  void WaitForForm(const std::vector<std::string>& arguments, const std::string* config) {
+    WindowImage start = HeadlessPicture({}, arguments, config);
+    if (std::find(arguments.begin(), arguments.end(), "/M") == arguments.end()) {
+      MovePointer(kRestX, kRestY);
+      start = WithArrow(start, kRestX, kRestY);
+    }
+    ExpectWindowShows(start, "the form at start");
   }
 
   // Each step in the window, then the window compared with the headless picture of the
@@ -315,7 +326,7 @@ TEST_F(WindowBinaryTest, FatalMessageShownOnTheTextScreenThenTheWindowCloses) {
 
 TEST_F(WindowBinaryTest, SaveWritesWhatTheHeadlessRunWrites) {
   Start({}, &kExample);
-  WaitForTheForm({}, &kExample);
+  WaitForForm({}, &kExample);
   const std::vector<Step> steps = {Click(kSundayX, kSundayY), Click(kSaveX, kSaveY)};
   for (const Step& step : steps) Perform(step);
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
@@ -335,7 +346,7 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
   // A last run without a month is saved with today's date: --date's, not the machine's.
   const std::string config = "I 00-15-1994,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n";
   Start({"--date=07-04-1996"}, &config);
-  WaitForTheForm({"--date=07-04-1996"}, &config);
+  WaitForForm({"--date=07-04-1996"}, &config);
   Perform(Click(kSaveX, kSaveY));
   EXPECT_EQ(run_->WaitForExit(), kExitSaved) << run_->Errors();
   EXPECT_EQ(ReadFileBytes(dir_.File("plx.cfg")), "I 07-04-1996,7\r\nm\r\n\r\n\r\nC:\\A.BAT\r\n");
@@ -343,15 +354,18 @@ TEST_F(WindowBinaryTest, DateOptionIsTodayInTheWindowToo) {
 
 // With an edit on the form, the close button first asks (as Ctrl-C does: the question over
 // row 25, pixel for pixel as headless), the second close within 3 seconds ends the editor.
+// A SIGINT is Ctrl-C too.
 TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<Step> steps;  // an edit in memory first, which must not reach the file
+    bool bySignal;            // SIGINT instead of the close button
   };
   const Case cases[] = {
-      {"mouse loop", {}, {Click(kSundayX, kSundayY)}},
-      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}},
+      {"mouse loop", {}, {Click(kSundayX, kSundayY)}, false},
+      {"keyboard walk", {"/M"}, {Key("TAB", "Tab"), Key("SPACE", "space")}, false},
+      {"SIGINT, mouse loop", {}, {Click(kSundayX, kSundayY)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,7 +374,7 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     window_ = WaitForWindowOf(x_.name(), run.pid());
     ASSERT_NE(window_, 0u) << run.Errors();
     const bool mouse = c.arguments.empty();
-    if (mouse) MovePointer(kRestX, kRestY);
+    WaitForForm(c.arguments, &kExample);
     WindowImage expected = HeadlessPicture(c.steps, c.arguments, &kExample);
     if (mouse) expected = WithArrow(expected, c.steps.back().pointerX, c.steps.back().pointerY);
     for (const Step& step : c.steps) Perform(step);
@@ -370,10 +384,13 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     asked.push_back(Key("CTRL-C", "ctrl+c"));
     WindowImage question = HeadlessPicture(asked, c.arguments, &kExample);
     if (mouse) question = WithArrow(question, c.steps.back().pointerX, c.steps.back().pointerY);
-    ASSERT_TRUE(client_.RequestClose(window_));
+    const auto close = [&] {
+      return c.bySignal ? kill(run.pid(), SIGINT) == 0 : client_.RequestClose(window_);
+    };
+    ASSERT_TRUE(close());
     ExpectWindowShows(question, "the question");
     EXPECT_EQ(run.WaitForExit(100ms), -1) << "the first close ended the editor";
-    ASSERT_TRUE(client_.RequestClose(window_));
+    ASSERT_TRUE(close());
     EXPECT_EQ(run.WaitForExit(), 130);
     EXPECT_EQ(run.Errors(),
               "plx_cfg: quit without saving; " + dir.File("plx.cfg") + " is unchanged\n");
@@ -385,6 +402,84 @@ TEST_F(WindowBinaryTest, ClosingTheWindowTwiceEndsWith130AndLeavesPlxCfgAsItWas)
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
   }
+}
+
+// A hang-up or SIGTERM to the window, with the form shown: the run ends with 128 + the
+// signal and plx.cfg as it was; an edit not saved is in a rescue file of the user's alone,
+// exactly what Save would have written, which the last line names.
+TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
+  const std::vector<Step> edit = {Click(kSundayX, kSundayY)};
+  TempDir headless;
+  RunOptions saving;
+  for (const Step& step : edit) saving.script += step.script + "\n";
+  saving.script += Click(kSaveX, kSaveY).script + "\n";
+  saving.config = kExample;
+  const RunResult saved = RunPlxCfg(headless, saving);
+  ASSERT_EQ(saved.status, kExitSaved) << saved.err;
+  const std::string saveWrites = ReadFileBytes(headless.File("plx.cfg"));
+  ASSERT_NE(saveWrites, kExample);
+  const WindowImage form = WithArrow(HeadlessPicture({}, {}, &kExample), kRestX, kRestY);
+  const WindowImage edited = WithArrow(HeadlessPicture(edit, {}, &kExample), kSundayX, kSundayY);
+
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    for (const bool edits : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(signal)) + (edits ? " edited" : " unchanged"));
+      TempDir dir;
+      WindowRun run(dir, x_.name(), {}, &kExample);
+      window_ = WaitForWindowOf(x_.name(), run.pid());
+      ASSERT_NE(window_, 0u) << run.Errors();
+      // No --sync: the pointer may be there already from the case before.
+      Perform(
+          {"",
+           {"mousemove", "--window", "WINDOW", std::to_string(kRestX), std::to_string(kRestY)}});
+      // The form first: a click before it is there would be lost.
+      ExpectWindowShows(form, "the form");
+      if (edits) {
+        for (const Step& step : edit) Perform(step);
+        ExpectWindowShows(edited, "the edit");
+        std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
+      }
+      ASSERT_EQ(kill(run.pid(), signal), 0);
+      EXPECT_EQ(run.WaitForExit(), 128 + signal);
+      EXPECT_EQ(ReadFileBytes(dir.File("plx.cfg")), kExample);
+      const std::string errors = run.Errors();
+      const std::string unchanged = "plx_cfg: ended by SIG" + std::string(sigabbrev_np(signal)) +
+                                    " without saving; " + dir.File("plx.cfg") + " is unchanged";
+      const std::string rescue = RescueNamedIn(errors);
+      if (!edits) {
+        EXPECT_EQ(errors, unchanged + "\n");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+          left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"plx.cfg", "plx_cfg", "run"}));
+        continue;
+      }
+      EXPECT_EQ(errors, unchanged + "; your edits were kept in " + rescue + "\n");
+      EXPECT_EQ(ReadFileBytes(rescue), saveWrites);
+      struct stat info {};
+      ASSERT_EQ(stat(rescue.c_str(), &info), 0) << rescue;
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+  }
+}
+
+// Where SDL waits by itself (here its off-screen driver, as on a desktop other than X),
+// a signal still reaches the editor waiting for input.
+TEST_F(WindowBinaryTest, ASignalEndsTheWaitWhereSdlWaitsByItself) {
+  TempDir dir;
+  WindowRun run(dir, "", {"--trace=run/trace"}, &kExample, false, "offscreen");
+  const auto shown = [&] { return Has(ReadFileBytes(dir.File("run/trace")), "Parameter Set"); };
+  for (const auto end = Clock::now() + kWindowTimeout; !shown() && Clock::now() < end;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(shown()) << run.Errors();
+  std::this_thread::sleep_for(200ms);  // into the mouse loop's wait
+  ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGTERM) << run.Errors();
+  EXPECT_EQ(run.Errors(),
+            "plx_cfg: ended by SIGTERM without saving; " + dir.File("plx.cfg") + " is unchanged\n");
 }
 
 TEST_F(WindowBinaryTest, WindowIsTheChoiceWithoutATerminalWhenADesktopIsThere) {
@@ -448,7 +543,7 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
     WindowRun run(dir, x_.name(), {}, &five);
     window_ = WaitForWindowOf(x_.name(), run.pid());
     ASSERT_NE(window_, 0u) << run.Errors();
-    WaitForTheForm({}, &five);
+    WaitForForm({}, &five);
     for (const auto& presses : c.presses) Perform({"", presses});
     Perform(Click(kSaveX, kSaveY));
     ASSERT_EQ(run.WaitForExit(), kExitSaved) << run.Errors();
@@ -461,7 +556,7 @@ TEST_F(WindowBinaryTest, ButtonsActOncePerClickAndRepeatAtAPersonsPaceWhileHeld)
 TEST_F(WindowBinaryTest, KeysWithNoFieldOpenAndClicksDuringAnEditGoNowhere) {
   const std::string config = Record("I 01-02-1999,5", "beta", "C:\\B.BAT");
   Start({}, &config);
-  WaitForTheForm({}, &config);
+  WaitForForm({}, &config);
   // At each point where the editor waits, the window is first seen as the headless run of
   // the steps so far shows it (no arrow while a line is open): what comes next meets the
   // state it is meant for. The keys that reach no field have no headless step.
@@ -519,7 +614,7 @@ TEST_F(WindowBinaryTest, TitleSaysWhenTheSetShownIsDue) {
                "Ctrl-C quits without saving \u2014 plx_cfg \u2014 " +
                dir_.File("plx.cfg")))
       << title();
-  MovePointer(kRestX, kRestY);
+  WaitForForm({"--date=12-22-2026"}, &kExample);
   Perform(Click(226, 48));  // Tuesday on
   EXPECT_TRUE(titleHas("Set 1 of 8 \u00B7 due today \u00B7 mouse")) << title();
   Perform(Click(kNextX, kNextY));

@@ -185,7 +185,8 @@ void RemoveStaleLockFiles(const std::string& directory, const std::string& takin
   closedir(listing);
 }
 
-std::string LockName(const struct stat& guarded, const std::string& missing) {
+std::string LockName(const std::string& directory, const struct stat& guarded,
+                     const std::string& missing) {
   // The owner too: a lock file that a killed editor left must not stand in the way of a
   // file of someone else's that got the same inode number (only its maker may remove it).
   char name[128];
@@ -198,7 +199,7 @@ std::string LockName(const struct stat& guarded, const std::string& missing) {
                   HashOf(missing.data(), missing.size()));
   }
   std::strncat(name, kLockSuffix, sizeof name - std::strlen(name) - 1);
-  return LockDirectory() + "/" + name;
+  return directory + "/" + name;
 }
 
 // Whether `name` still leads to the file `file` describes (or, with fd -1, still to no file
@@ -244,8 +245,10 @@ std::string LockDirectory() {
 
 std::string LockFileFor(const std::string& target) {
   struct stat info {};
-  if (stat(target.c_str(), &info) == 0) return LockName(info, {});
-  if (stat(DirectoryOf(target).c_str(), &info) == 0) return LockName(info, BaseName(target));
+  if (stat(target.c_str(), &info) == 0) return LockName(LockDirectory(), info, {});
+  if (stat(DirectoryOf(target).c_str(), &info) == 0) {
+    return LockName(LockDirectory(), info, BaseName(target));
+  }
   return {};
 }
 
@@ -266,7 +269,7 @@ void TakeEditLock(const std::string& name) {
       return;
     }
     struct stat guarded {};
-    std::string path;
+    std::string missing;  // the name of a file not there yet, locked in its directory
     if (fd >= 0) {
       editedFile = fd;
       // Who may not write the file takes no lock: she cannot save, and the start says so.
@@ -274,20 +277,21 @@ void TakeEditLock(const std::string& name) {
           faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return;
       }
-      path = LockName(guarded, {});
     } else {
-      const std::string directory = DirectoryOf(target);
-      if (errno != ENOENT || faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
-          stat(directory.c_str(), &guarded) != 0) {
+      const std::string parent = DirectoryOf(target);
+      if (errno != ENOENT || faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+          stat(parent.c_str(), &guarded) != 0) {
         return;
       }
-      path = LockName(guarded, BaseName(target));
+      missing = BaseName(target);
     }
-    if (LockDirectory().empty()) {
+    const std::string directory = LockDirectory();  // looked for once an attempt
+    const std::string path = LockName(directory, guarded, missing);
+    if (directory.empty()) {
       lockObstacle = "no directory for lock files";
       return;
     }
-    RemoveStaleLockFiles(LockDirectory(), path);
+    RemoveStaleLockFiles(directory, path);
     const int lock = TakeLockFile(path, guarded, name);
     if (lock < 0) return;
     if (StillLeadsTo(name, fd, guarded)) {

@@ -311,6 +311,7 @@ void CloseFile() {
       }
       if (readAgain >= 0) close(readAgain);
       readAgain = file.fd;
+      buffer.reset();  // the pages go back to the heap for what the edit allocates later
       break;
     case Mode::kWriting:
       CloseWriting();

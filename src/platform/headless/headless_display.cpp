@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/console/caught_signals.h"
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/console/output_file.h"
@@ -45,13 +46,25 @@ class HeadlessDisplay : public Display {
   explicit HeadlessDisplay(const PlatformOptions& options)
       : options_(options),
         steps_(ReadScript(options.script)),
-        clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {}
+        clockStart_(std::llround(options.clockStart * 1000.0) % kMillisecondsPerDay) {
+    // Without SA_RESTART: a run held in an output file (a FIFO nobody reads yet) is not
+    // held past a signal.
+    caught_ = CatchSignals({}, false);
+  }
+
+  ~HeadlessDisplay() override { ReleaseSignals(caught_); }
+  HeadlessDisplay(const HeadlessDisplay&) = delete;
+  HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
 
   // Always: --no-mouse-driver is the driver's to apply.
   bool PointerPresent() override { return true; }
 
   // No real time passes: a timed wait's step, and the pointer shown again, take nothing.
+  // A signal that came is this wait's input, before any step.
   void Gather(Awaiting awaiting, int) override {
+    const std::uint64_t before = Input().Arrivals();
+    TakeStopRequests();
+    if (Input().Arrivals() != before) return;
     if (awaiting == Awaiting::kKey) TakeUpToKey();
     if (awaiting == Awaiting::kPointer) TakeForPoll();
   }
@@ -78,6 +91,7 @@ class HeadlessDisplay : public Display {
     };
     attempt("--screen", options_.screenFile, [] { return ScreenText(Screen()); });
     attempt("--png", options_.pngFile, PictureBytes);
+    ReleaseSignals(caught_);
   }
 
  private:
@@ -190,6 +204,10 @@ class HeadlessDisplay : public Display {
       WriteOutputFile(base + ".txt", ScreenText(Screen()));
       WriteOutputFile(base + ".png", PictureBytes());
     } catch (const OutputRefused& refused) {
+      // A snapshot into a FIFO nobody read, given up for a signal to stop: the run ends
+      // as that signal asks.
+      TakeStopRequests();
+      if (const auto status = Input().Closing()) throw ProgramEnd{*status};
       throw UsageError{
           RefusalLine(options_.script + ":" + std::to_string(step.line) + ": snapshot", refused)};
     }
@@ -202,6 +220,7 @@ class HeadlessDisplay : public Display {
   std::int64_t elapsed_ = 0;
   std::int64_t waitEnds_ = -1;  // while a wait a poll began lasts: when it is over
   int idlePolls_ = 0;
+  int caught_ = 0;  // the signals' catch
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console/caught_signals.h"
 #include "platform/console/code_page.h"
 #include "platform/console/failure.h"
 #include "platform/terminal/terminal_display.h"
@@ -160,13 +161,9 @@ void TerminalDisplay::HandleSignals() {
       case SIGCONT:
         redraw_ = true;
         break;
-      case SIGINT:
-        // Ctrl-C: the console asks first when quitting would lose edits.
-        Input().Push({InputEvent::Kind::kInterrupt});
-        break;
       default:
-        // Interrupted, terminated, hung up or quit: end without saving.
-        Input().Push({InputEvent::Kind::kClose, 0, 0, 0, 0, kExitSignalBase + signal});
+        // Ctrl-C, or terminated, hung up or quit: as for every display.
+        PushStopRequest(signal);
         break;
     }
   }

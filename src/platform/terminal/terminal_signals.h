@@ -1,7 +1,8 @@
-// Signals while the terminal is ours. Requests (stop, suspend, resize) are only noted
-// here and acted on by the display when it next waits for input; a crash, or a second
-// request to stop while the first is still waiting, restores the terminal from inside
-// the handler, with bytes prepared beforehand, and then ends the program.
+// The terminal's own part of the signals (the rest is the console's, caught_signals.h, the
+// same for every display): Ctrl-Z, a resize and a continue are noted with the others and
+// acted on by the display when it next waits for input; a crash, or a second request to
+// stop while the first is still waiting, restores the terminal from inside the handler,
+// with bytes prepared beforehand, and then ends the program.
 #pragma once
 
 #include <termios.h>
@@ -18,13 +19,6 @@ void RemoveSignalHandlers();
 // The bytes that put the terminal back from where it is now (graphics view or text
 // screen); the display updates them whenever that changes.
 void SetEmergencyRestore(const std::string& bytes);
-
-// Readable while a signal waits to be taken.
-int SignalWakeFd();
-
-// The next signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH,
-// SIGCONT), or 0 when none waits; with none there, no system call.
-int TakeSignal();
 
 // Puts the terminal back at once (async-signal-safe): the prepared bytes and the modes.
 void EmergencyRestore();

@@ -3,15 +3,22 @@
 // Nothing here spins: every wait for input sleeps until an event comes or a short time
 // has passed (WaitForEvent).
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/console/caught_signals.h"
 #include "platform/console/code_page.h"
 #include "platform/console/console_codes.h"
 #include "platform/console/failure.h"
@@ -88,6 +95,76 @@ int ButtonBit(Uint8 button) {
   }
 }
 
+// Where SDL waits by itself (a desktop other than X), nothing of ours is in its wait: a
+// thread sleeps on the signals' pipe instead and wakes that wait with an event of its own
+// (SDL_PushEvent may be called from any thread). It only looks; the display takes the
+// signals and then says so, and until then the thread sleeps too.
+class SignalWatch {
+ public:
+  SignalWatch() : event_(SDL_RegisterEvents(1)) {
+    if (event_ == static_cast<Uint32>(-1) || pipe2(stop_, O_CLOEXEC) != 0) return;
+    // The signals go to the display's thread, never to this one.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    thread_ = std::thread([this] { Run(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  ~SignalWatch() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    taken_.notify_one();
+    if (stop_[1] >= 0) (void)!write(stop_[1], "", 1);
+    if (thread_.joinable()) thread_.join();
+    for (const int end : stop_) {
+      if (end >= 0) close(end);
+    }
+  }
+
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // The display has taken what the pipe held: it may be watched again.
+  void Taken() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      told_ = false;
+    }
+    taken_.notify_one();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      pollfd wait[2] = {{SignalWakeFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(wait, 2, -1) < 0 || wait[1].revents != 0 || (wait[0].revents & POLLIN) == 0) {
+        return;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      // Told before the event goes, so that a Taken that comes meanwhile is not missed.
+      told_ = true;
+      lock.unlock();
+      SDL_Event event{};
+      event.type = event_;
+      SDL_PushEvent(&event);
+      lock.lock();
+      taken_.wait(lock, [this] { return !told_ || ending_; });
+      if (ending_) return;
+    }
+  }
+
+  Uint32 event_;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable taken_;
+  bool told_ = false;
+  bool ending_ = false;
+};
+
 class WindowDisplay : public Display {
  public:
   explicit WindowDisplay(const PlatformOptions& options)
@@ -135,6 +212,8 @@ class WindowDisplay : public Display {
     SDL_StartTextInput();
     UpdatePicturePlace();
     Redraw();
+    caught_ = CatchSignals({}, true);
+    if (xConnection_ < 0) watch_ = std::make_unique<SignalWatch>();
   }
 
   ~WindowDisplay() override { Shutdown(); }
@@ -145,8 +224,10 @@ class WindowDisplay : public Display {
   // --no-mouse-driver is the driver's to apply: a desktop always has a pointing device.
   bool PointerPresent() override { return true; }
 
-  // What SDL has queued, all of it; with nothing there, one wait for the next event. What
-  // the events changed (the window's size, the arrow) is shown before it returns.
+  // What SDL has queued, all of it; with nothing there, one wait for the next event or a
+  // signal. The signals are taken after the wait: one that came before it kept the pipe
+  // readable and ended the wait at once. What the events changed (the window's size, the
+  // arrow) is shown before it returns.
   void Gather(Awaiting, int timeoutMs) override {
     if (!HandlePending() && timeoutMs != 0) {
       // About to sleep: the picture shown as it is now, without the redraw interval.
@@ -157,6 +238,8 @@ class WindowDisplay : public Display {
         HandlePending();
       }
     }
+    TakeStopRequests();
+    if (watch_ != nullptr) watch_->Taken();
     ShowIfChanged(kRedrawIntervalMs);
   }
 
@@ -187,17 +270,18 @@ class WindowDisplay : public Display {
   }
 
   // The next event, waiting at most `timeoutMs` for one (kUntilInput: as long as it
-  // takes). On X the wait is on the connection itself: SDL's own wait wakes itself with
-  // messages sent over a second connection, and one of those can reach the server after
-  // the window is gone, which ends the program with an X error at exit instead of its
-  // own status.
+  // takes) or for a signal. On X the wait is on the connection itself and the signals'
+  // pipe: SDL's own wait wakes itself with messages sent over a second connection, and
+  // one of those can reach the server after the window is gone, which ends the program
+  // with an X error at exit instead of its own status. Elsewhere SDL waits, and the
+  // signals' watch wakes it.
   bool WaitForEvent(SDL_Event& event, int timeoutMs) {
     if (xConnection_ < 0) {
       return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
     }
     if (SDL_PollEvent(&event) != 0) return true;
-    pollfd entry{xConnection_, POLLIN, 0};
-    poll(&entry, 1, timeoutMs);
+    pollfd wait[2] = {{xConnection_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    poll(wait, 2, timeoutMs);
     return SDL_PollEvent(&event) != 0;
   }
 
@@ -335,6 +419,7 @@ class WindowDisplay : public Display {
   // Marks everything gone before telling SDL, so that a second call (from an exit that
   // an X error forces in the middle of the first) does nothing.
   void Shutdown() {
+    watch_.reset();
     SDL_Window* window = window_;
     const bool videoStarted = videoStarted_;
     window_ = nullptr;
@@ -345,6 +430,8 @@ class WindowDisplay : public Display {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       SDL_Quit();
     }
+    // Last: a signal while the window closes does not end the run before its status.
+    ReleaseSignals(caught_);
   }
 
   bool crtAspect_;
@@ -365,6 +452,9 @@ class WindowDisplay : public Display {
   int shownY_ = -1;
   bool needsRedraw_ = true;
   Uint32 lastRedraw_ = 0;
+
+  int caught_ = 0;                      // the signals' catch
+  std::unique_ptr<SignalWatch> watch_;  // where SDL waits by itself
 };
 
 std::unique_ptr<Display> MakeWindow(const PlatformOptions& options) {
