@@ -127,4 +127,8 @@ void TakeStopRequests() {
   while (const int signal = TakeSignal()) PushStopRequest(signal);
 }
 
+bool StopRequested() {
+  return stopPending != 0;
+}
+
 }  // namespace plx

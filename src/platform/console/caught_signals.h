@@ -39,4 +39,9 @@ PLX_FOR_MODULES bool PushStopRequest(int signal);
 // Every signal that came, into the input queue, for a display with no signals of its own.
 PLX_FOR_MODULES void TakeStopRequests();
 
+// Whether a request to stop came that is not taken yet: for a call that may block outside
+// the display's wait (an output file's FIFO waiting for its reader), which must not sleep
+// on a request that came just before it.
+PLX_FOR_MODULES bool StopRequested();
+
 }  // namespace plx

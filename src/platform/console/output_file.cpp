@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/console/caught_signals.h"
+
 namespace plx {
 
 namespace {
@@ -100,6 +102,10 @@ Descriptor OpenOutputFile(const std::string& path) {
     if (!found) RefuseFromErrno(path, errno);
     struct stat info {};
     Judge(path, found.get(), info);
+    // A FIFO's open waits for its reader, and a signal ends that wait only once it is
+    // waiting: a request to stop noted before is looked for first, or the open would sleep
+    // through it.
+    if (S_ISFIFO(info.st_mode) && StopRequested()) RefuseFromErrno(path, EINTR);
     Descriptor file(open(ThroughDescriptor(found.get()).c_str(), O_WRONLY | O_CLOEXEC));
     if (!file) RefuseFromErrno(path, errno);
     if (S_ISREG(info.st_mode) && ftruncate(file.get(), 0) != 0) RefuseFromErrno(path, errno);
