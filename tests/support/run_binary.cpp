@@ -49,7 +49,10 @@ void MakeHarness(const RunOptions& options) {
   fs::create_directories(options.harness);
   // Sticky, so that it may also serve as the run's temporary directory.
   if (geteuid() == 0 && options.user.uid != geteuid()) chmod(options.harness.c_str(), 01777);
-  for (const char* old : {"/screen", "/trace", "/out", "/err"}) fs::remove(options.harness + old);
+  // What an earlier run left goes; a FIFO the test put there to stop the run stays.
+  for (const char* old : {"/screen", "/trace", "/out", "/err"}) {
+    if (!fs::is_fifo(fs::symlink_status(options.harness + old))) fs::remove(options.harness + old);
+  }
   if (options.stateDirectory.empty()) {
     const std::string state = options.harness + "/state";
     fs::create_directories(state);
