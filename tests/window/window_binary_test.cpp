@@ -43,9 +43,10 @@ constexpr int kRestX = 450, kRestY = 300;
 // no terminal on its standard streams.
 class WindowRun {
  public:
+  // `videoDriver`: SDL_VIDEODRIVER for the run (unset without it).
   WindowRun(const TempDir& dir, const std::string& display,
             const std::vector<std::string>& arguments, const std::string* config,
-            bool chooseDisplay = false)
+            bool chooseDisplay = false, const char* videoDriver = nullptr)
       : dir_(dir) {
     fs::create_directories(dir.File("run"));
     fs::copy_file(PLX_BINARY, dir.File("plx_cfg"), fs::copy_options::overwrite_existing);
@@ -66,7 +67,11 @@ class WindowRun {
         setenv("DISPLAY", display.c_str(), 1);
       }
       unsetenv("WAYLAND_DISPLAY");
-      unsetenv("SDL_VIDEODRIVER");
+      if (videoDriver == nullptr) {
+        unsetenv("SDL_VIDEODRIVER");
+      } else {
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+      }
       const int in = open("/dev/null", O_RDONLY);
       const int out = open("run/out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open("run/err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -456,6 +461,23 @@ TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
       EXPECT_EQ(info.st_mode & 07777, 0600u);
     }
   }
+}
+
+// Where SDL waits by itself (here its off-screen driver, as on a desktop other than X),
+// a signal still reaches the editor waiting for input.
+TEST_F(WindowBinaryTest, ASignalEndsTheWaitWhereSdlWaitsByItself) {
+  TempDir dir;
+  WindowRun run(dir, "", {"--trace=run/trace"}, &kExample, false, "offscreen");
+  const auto shown = [&] { return Has(ReadFileBytes(dir.File("run/trace")), "Parameter Set"); };
+  for (const auto end = Clock::now() + kWindowTimeout; !shown() && Clock::now() < end;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(shown()) << run.Errors();
+  std::this_thread::sleep_for(200ms);  // into the mouse loop's wait
+  ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGTERM) << run.Errors();
+  EXPECT_EQ(run.Errors(),
+            "plx_cfg: ended by SIGTERM without saving; " + dir.File("plx.cfg") + " is unchanged\n");
 }
 
 TEST_F(WindowBinaryTest, WindowIsTheChoiceWithoutATerminalWhenADesktopIsThere) {
