@@ -221,11 +221,15 @@ TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
       _exit(1);
     }
     const std::string file = program.File("hers"), link = program.File("her-link");
+    // Each stands about as long as the other (the file once took its writing's time
+    // as the link, and a busy machine then hardly ever showed the file).
     for (;;) {
       WriteFileBytes(file, kConfig);
-      rename(file.c_str(), cfg.c_str());
       symlink(secret.c_str(), link.c_str());
+      rename(file.c_str(), cfg.c_str());
+      usleep(300);
       rename(link.c_str(), cfg.c_str());
+      usleep(300);
     }
   }
   TempDir harness(01777);
