@@ -90,6 +90,36 @@ TEST(SecondEditor, IsRefusedWhereThereIsNoFileYet) {
   EXPECT_EQ(Names(program.path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
 }
 
+// From the moment Save has put its new file in place, that file is the one editors open:
+// one started then, while the first is still on its way out, meets the first's lock, and
+// the first's Save stands as it was made.
+TEST(SecondEditor, IsRefusedTheMomentTheFirstsNewFileIsInPlace) {
+  TempDir program(0755), firstHarness(01777), secondHarness(01777);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644);
+  const ino_t before = Stat(cfg).st_ino;
+  RunOptions first = Editor(program, firstHarness, kClearFirst);
+  // The first lingers a second after its rename, with the new file in place.
+  first.wrapper = UnderStrace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                               "inject=rename,renameat,renameat2:delay_exit=1000000"});
+  ProgramRun firstRun(first);
+  bool inPlace = false;
+  for (int i = 0; i < 2000 && !inPlace; ++i) {
+    struct stat now {};
+    inPlace = stat(cfg.c_str(), &now) == 0 && now.st_ino != before;
+    if (!inPlace) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(inPlace) << "the first editor never put its file in place";
+  const RunResult second = RunPlxCfg(Editor(program, secondHarness, kClearSecond));
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_TRUE(Has(second.err, cfg + " is open in another editor")) << second.err;
+  const RunResult run = firstRun.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(cfg), kWithoutFirst);
+  EXPECT_EQ(Names(program.path()), (std::vector<std::string>{"plx.cfg", "plx_cfg"}));
+}
+
 // Two editors on one plx.cfg, through the same name or two: the directories they run in,
 // whose the files are, and who edits (A clears set 1, B set 2).
 struct Slot {

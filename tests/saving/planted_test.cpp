@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -206,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Saving, PlantedLinks, ::testing::ValuesIn(kLinks),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another user swaps plx.cfg, in a sticky directory, between a file of hers and a link of
-// hers to a file only root may read, over and over. Root's reports and editor open
+// hers to a file only root may read, as fast as she can. Root's reports and editor open
 // what stands at the name once, after its check, never through a link put there since.
 TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
   NEED_OTHER_USERS();
@@ -221,18 +220,16 @@ TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
     if (setgroups(0, nullptr) != 0 || setgid(kOther.gid) != 0 || setuid(kOther.uid) != 0) {
       _exit(1);
     }
-    // Each stands there as long as the other, however busy the machine (making one takes
-    // longer than making the other, and a loaded machine stretches that): a millisecond, far
-    // less than the moment an open waits on its way in.
     const std::string file = program.File("hers"), link = program.File("her-link");
-    const timespec hold{0, 1000000};
+    // Each stands about as long as the other (the file once took its writing's time
+    // as the link, and a busy machine then hardly ever showed the file).
     for (;;) {
       WriteFileBytes(file, kConfig);
-      rename(file.c_str(), cfg.c_str());
-      nanosleep(&hold, nullptr);
       symlink(secret.c_str(), link.c_str());
+      rename(file.c_str(), cfg.c_str());
+      usleep(300);
       rename(link.c_str(), cfg.c_str());
-      nanosleep(&hold, nullptr);
+      usleep(300);
     }
   }
   TempDir harness(01777);
@@ -261,8 +258,8 @@ TEST(PlantedLinks, ASwapBetweenTheCheckAndTheOpenNeverLeadsRootThroughHerLink) {
   kill(racer, SIGKILL);
   waitpid(racer, nullptr, 0);
   // Both sides of the swap were met.
-  EXPECT_GT(refused, 0) << read << " read";
-  EXPECT_GT(read, 0) << refused << " refused";
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace

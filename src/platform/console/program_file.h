@@ -6,8 +6,8 @@
 
 namespace plx {
 
-// The full path of /proc/self/exe with every link resolved; raises from errno when the
-// file cannot be told.
+// The full path of /proc/self/exe with every link resolved, read at the first call and kept;
+// raises from errno when the file cannot be told.
 std::string ProgramFile();
 
 }  // namespace plx

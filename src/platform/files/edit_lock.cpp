@@ -39,6 +39,8 @@ constexpr const char* kLockSuffix = ".lock";
 
 int lockDescriptor = -1;  // held until the program ends
 std::string lockPath;
+int newFileLock = -1;  // the lock of the file a Save put in place, held as long
+std::string newFileLockPath;
 std::string lockObstacle;
 std::string repairNote;
 int editedFile = -1;  // the file as the lock opened it, until the reader takes it
@@ -316,15 +318,41 @@ std::string EditLockRepair() {
   return repairNote;
 }
 
+namespace {
+
+void ReleaseLockFile(int& fd, std::string& path) {
+  if (fd < 0) return;
+  struct stat own {};
+  if (fstat(fd, &own) == 0 && Named(path, own)) unlink(path.c_str());
+  close(fd);
+  fd = -1;
+  path.clear();
+}
+
+}  // namespace
+
+void LockNewFile(int fd) {
+  if (lockDescriptor < 0) return;
+  ReleaseLockFile(newFileLock, newFileLockPath);
+  struct stat made {};
+  if (fstat(fd, &made) != 0) return;
+  const std::string path = LockName(DirectoryOf(lockPath), made, {});
+  const std::string obstacle = lockObstacle;  // what the start said stays said
+  try {
+    newFileLock = TakeLockFile(path, made, editedName);
+    if (newFileLock >= 0) newFileLockPath = path;
+  } catch (const Raised&) {
+    // Held for a file long gone that had this inode's number: its editor cannot save, and
+    // this Save goes on as it would without the lock.
+  }
+  lockObstacle = obstacle;
+}
+
 void ReleaseEditLock() {
   if (editedFile >= 0) close(editedFile);
   editedFile = -1;
-  if (lockDescriptor < 0) return;
-  struct stat own {};
-  if (fstat(lockDescriptor, &own) == 0 && Named(lockPath, own)) unlink(lockPath.c_str());
-  close(lockDescriptor);
-  lockDescriptor = -1;
-  lockPath.clear();
+  ReleaseLockFile(newFileLock, newFileLockPath);
+  ReleaseLockFile(lockDescriptor, lockPath);
 }
 
 int TakeEditedFile(const std::string& absoluteName) {

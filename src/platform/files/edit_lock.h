@@ -13,7 +13,11 @@ namespace plx {
 void TakeEditLock(const std::string& name);
 std::string EditLockObstacle();  // why no lock was taken though the user may write the file
 std::string EditLockRepair();    // the line that says a half-written file was put back
-// The lock file goes (the program is ending); the lock goes with the process anyway.
+// The new file Save is about to put in place, locked as the edited file before it has the
+// name: an editor that opens plx.cfg from that moment on meets this one until it ends, as
+// it would have met it on the old file. Nothing where this editor holds no lock.
+void LockNewFile(int fd);
+// The lock files go (the program is ending); the locks go with the process anyway.
 void ReleaseEditLock();
 
 // The edited file as the lock opened it, for the reader, once: its descriptor (read only)

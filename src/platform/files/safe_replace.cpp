@@ -8,6 +8,7 @@
 
 #include "platform/console/descriptor.h"
 #include "platform/console/failure.h"
+#include "platform/files/edit_lock.h"
 #include "platform/files/file_attributes.h"
 #include "platform/files/in_place.h"
 #include "platform/files/new_file.h"
@@ -60,6 +61,7 @@ bool PutNewFile(const std::string& name, const std::string& target, int from,
   if (!WriteWhole(file.fd(), bytes) || fsync(file.fd()) != 0) {
     RaiseFromErrno(errno, name + " (writing its new file beside it)");
   }
+  LockNewFile(file.fd());
   if (!file.PutInPlace(info != nullptr)) {
     if (info == nullptr && errno == EEXIST) Raise(kPathFileAccessError, name + kCreatedBehind);
     RaiseFromErrno(errno, name + " (putting its new file in its place)");

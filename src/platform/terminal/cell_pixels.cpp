@@ -115,15 +115,15 @@ CellLines LinesOf(const CellPixels& pixels) {
     const int length = CountBytes(differ);
     columnSums += differ >> 7;
     if (length > lines.rowLength) {
-      lines.row = static_cast<std::int8_t>(y);
-      lines.rowLength = static_cast<std::int8_t>(length);
+      lines.row = y;
+      lines.rowLength = length;
     }
   }
   for (int x = 0; x < kCellWidth; ++x) {
     const auto length = static_cast<int>((columnSums >> (8 * x)) & 0xFF);
     if (length > lines.columnLength) {
-      lines.column = static_cast<std::int8_t>(x);
-      lines.columnLength = static_cast<std::int8_t>(length);
+      lines.column = x;
+      lines.columnLength = length;
     }
   }
   lines.ink = lines.rowLength > 0;

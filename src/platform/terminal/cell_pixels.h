@@ -19,19 +19,18 @@ using CellPixels = std::array<std::array<std::uint8_t, kCellWidth>, kCellHeight>
 CellPixels PixelsOf(const ScreenModel& screen, int row, int column);
 
 // The lines through a cell without a character: its main colour, the longest pixel row
-// and pixel column that differ from it, and where they reach the cell's sides. Bytes
-// throughout (a cell is 8x14 pixels): a frame's view keeps one for each of its cells.
+// and pixel column that differ from it, and where they reach the cell's sides.
 struct CellLines {
   std::uint8_t base = 0;
   bool horizontal = false;
-  std::int8_t row = -1;  // pixel row of the horizontal line
-  std::int8_t rowLength = 0;
+  int row = -1;  // pixel row of the horizontal line
+  int rowLength = 0;
   std::uint8_t rowColour = 0;
   bool left = false;  // the horizontal line reaches the cell's left side
   bool right = false;
   bool vertical = false;
-  std::int8_t column = -1;  // pixel column of the vertical line
-  std::int8_t columnLength = 0;
+  int column = -1;  // pixel column of the vertical line
+  int columnLength = 0;
   std::uint8_t columnColour = 0;
   bool top = false;  // the vertical line reaches the cell's top
   bool bottom = false;
