@@ -137,10 +137,10 @@ bool Satisfied(Needs needs, const ParameterSet& set) {
   return false;
 }
 
+// The set holds the box's new value from the moment it is drawn, not only after the pause
+// that follows: a signal in that pause keeps the switch that the person saw.
 void Toggle(const FieldPlace& place, Int16& field, const Int16& otherScheduleOn) {
-  Int16 value = field;
-  ToggleByMouse(place.row, place.column, value, otherScheduleOn);
-  field = value;
+  ToggleByMouse(place.row, place.column, field, otherScheduleOn);
 }
 
 // The pointer is hidden while an editor draws.

@@ -130,7 +130,7 @@ TEST_F(WayOut, HangUpAndTerminateKeepTheEditsInARescueFile) {
     ASSERT_TRUE(WaitForForm()) << pane.ScreenText();
     pane.Click(19, 4);
     ASSERT_TRUE(pane.WaitFor([](const Rows& rows) { return rows[3][18] == U'\u221A'; }));
-    Pause(0.5);  // the check box is stored after its 0.3 seconds
+    // No pause: the box is in the set from the moment it shows, before its 0.3 seconds.
     const int pid = pane.ChildPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, signal), 0);

@@ -437,7 +437,6 @@ TEST_F(WindowBinaryTest, HangUpAndTerminateKeepTheEditsInARescueFile) {
       if (edits) {
         for (const Step& step : edit) Perform(step);
         ExpectWindowShows(edited, "the edit");
-        std::this_thread::sleep_for(500ms);  // a check box is stored after its 0.3 seconds
       }
       ASSERT_EQ(kill(run.pid(), signal), 0);
       EXPECT_EQ(run.WaitForExit(), 128 + signal);
