@@ -66,18 +66,20 @@ bool Contains(const std::vector<Moment>& moments, const std::string& call) {
   return false;
 }
 
-// Waits (a few seconds at most) until no process holds a lock on the files named or on
-// any file in `directory`.
+// Waits until no process holds a lock on the files named or on any file in `directory`:
+// a killed editor lets go of them once it is gone, which a busy machine may put off for
+// seconds. A minute at most.
 void AwaitNoLockOn(std::vector<std::string> paths, const std::string& directory) {
   if (std::filesystem::exists(directory)) {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       paths.push_back(entry.path().string());
     }
   }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (const std::string& path : paths) {
     struct stat info {};
-    for (int i = 0; i < 500 && stat(path.c_str(), &info) == 0 && Locked(info.st_dev, info.st_ino);
-         ++i) {
+    while (stat(path.c_str(), &info) == 0 && Locked(info.st_dev, info.st_ino) &&
+           std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
