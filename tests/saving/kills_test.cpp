@@ -161,9 +161,19 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewFileAfterTheNextStart) {
       damaged += !whole;
       // Under strace the killed editor may still be on its way out, its files open, when its
       // tracer has ended and the run is collected: the next start comes after it.
+      // Its new file beside plx.cfg is locked too until it is gone.
       AwaitNoLockOn({LockFileFor(cfg)}, slot.harness.File("state/plx_cfg"));
-      // The next start: it loads, and the script ends it at once.
-      const RunResult next = RunPlxCfg(Editor(slot.program, slot.harness, ""));
+      AwaitNoLockOn({}, slot.program.path());
+      // The next start: it loads, and the script ends it at once. Should the killed editor
+      // still hold its lock, the start is refused without touching anything: it is tried
+      // again until that editor is gone (a minute at most).
+      RunResult next = RunPlxCfg(Editor(slot.program, slot.harness, ""));
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+           next.status == 1 && Has(next.err, "is open in another editor") &&
+           std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        next = RunPlxCfg(Editor(slot.program, slot.harness, ""));
+      }
       const std::string after = ReadFileBytes(cfg);
       const std::string where = "round " + std::to_string(round) + " slot " + std::to_string(i) +
                                 ": " + run.err + next.err;
