@@ -224,5 +224,49 @@ TEST(HolderLine, IsAnotherEditorWhereTheHolderCannotBeKnownForSure) {
   EXPECT_EQ(ReadFileBytes(cfg), kConfig);
 }
 
+// A Save rewriting plx.cfg in place holds the write lock on its inode until the file is
+// whole; a reader through any name waits for it and reads the new file, never the half
+// written one (two containers with a hard link each share no lock file, only the inode).
+TEST(RewriteInPlace, IsNeverReadHalfWritten) {
+  TempDir program(0755);
+  InstallProgram(program.path());
+  const std::string cfg = program.File("plx.cfg");
+  PutFile(cfg, kConfig, 0644);
+  const std::string whole =
+      RunCommand(program.path(), program.File("plx_cfg"), {"--list=json"}).out;
+  const int fd = open(cfg.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  // The first half of other bytes over the old ones, as a rewrite stands midway.
+  ASSERT_EQ(pwrite(fd, kWithoutFirst.data(), kWithoutFirst.size() / 2, 0),
+            static_cast<ssize_t>(kWithoutFirst.size() / 2));
+  RunResult listed;
+  std::thread reader(
+      [&] { listed = RunCommand(program.path(), program.File("plx_cfg"), {"--list=json"}); });
+  // The reader waits for the lock: /proc/locks shows a blocked request ("->") on the inode.
+  const std::string inode = ":" + std::to_string(Stat(cfg).st_ino) + " ";
+  bool waiting = false;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !waiting && std::chrono::steady_clock::now() < end;) {
+    const std::string locks = ReadFileBytes("/proc/locks");
+    for (std::size_t at = locks.find("->"); at != std::string::npos && !waiting;
+         at = locks.find("->", at + 2)) {
+      waiting = locks.substr(at, locks.find('\n', at) - at).find(inode) != std::string::npos;
+    }
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waiting) << "the reader did not wait for the rewrite";
+  // The rewrite ends: the old file's bytes back, whole.
+  ASSERT_EQ(pwrite(fd, kConfig.data(), kConfig.size(), 0), static_cast<ssize_t>(kConfig.size()));
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kConfig.size())), 0);
+  close(fd);
+  reader.join();
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, whole);
+}
+
 }  // namespace
 }  // namespace plx::test

@@ -81,4 +81,19 @@ void LockForSave(int fd, const std::string& name) {
                                   " and was not written");
 }
 
+bool LockForReading(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  return LockWithin(fd, lock, kSaveLockPatienceSeconds);
+}
+
+void UnlockAfterReading(int fd) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 }  // namespace plx

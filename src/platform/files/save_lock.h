@@ -17,4 +17,11 @@ inline constexpr int kSaveLockPatienceSeconds = 5;
 // raises 75 (naming `name` and, where known for certain, the holder) when it stays taken.
 void LockForSave(int fd, const std::string& name);
 
+// The same lock shared, while plx.cfg is read through `fd` (open for reading): the reader
+// never reads a file that a Save is rewriting in place, whatever name led either of them
+// there (hard links in two containers share no lock file). False when a writer kept it
+// past the patience: the file is read all the same then, as it would be without the lock.
+bool LockForReading(int fd);
+void UnlockAfterReading(int fd);
+
 }  // namespace plx

@@ -24,6 +24,7 @@
 #include "platform/files/file_identity.h"
 #include "platform/files/rescue_file.h"
 #include "platform/files/safe_replace.h"
+#include "platform/files/save_lock.h"
 #include "screen/console_files.h"
 
 namespace plx {
@@ -211,6 +212,8 @@ void OpenForReading(const std::string& name) {
           name + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file"));
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Not while a Save rewrites it in place: then its size too is known only afterwards.
+  if (LockForReading(fd)) fstat(fd, &info);
   if (hashing) Identify(info, loaded);
   file.mode = Mode::kReading;
   file.fd = fd;
@@ -309,6 +312,7 @@ void CloseFile() {
         loaded.hashedLength = loadedHash.Length();
         hashing = false;
       }
+      UnlockAfterReading(file.fd);
       if (readAgain >= 0) close(readAgain);
       readAgain = file.fd;
       buffer.reset();  // the pages go back to the heap for what the edit allocates later
