@@ -3,19 +3,13 @@
 // Nothing here spins: every wait for input sleeps until an event comes or a short time
 // has passed (WaitForEvent).
 #include <SDL.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/console/caught_signals.h"
@@ -29,6 +23,8 @@
 #include "platform/console/system_clock.h"
 #include "platform/frame/display_module.h"
 #include "platform/window/pointer_arrow.h"
+#include "platform/window/sdl_setup.h"
+#include "platform/window/signal_watch.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_picture.h"
@@ -47,36 +43,6 @@ constexpr Uint32 kRedrawIntervalMs = 8;
 constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 64;
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The desktops a window may open on: those the environment names. SDL would otherwise
-// fall back to an off-screen driver and "open" a window nobody sees.
-std::string DesktopDrivers() {
-  std::string drivers;
-  if (!Environment("DISPLAY").empty()) drivers = "x11";
-  if (!Environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
-}
-
-// Whether a video driver could be chosen; one named in SDL_VIDEODRIVER is taken as given.
-// SDL's own Ctrl-C handling would turn signals into a closed window; the platform
-// handles signals itself. A click that brings the window to the front is a click like
-// any other, as in other X programs: the driver reports every press the window gets.
-bool PrepareSdl() {
-  if (Environment("SDL_VIDEODRIVER").empty()) {
-    const std::string drivers = DesktopDrivers();
-    if (drivers.empty()) return false;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  return true;
-}
-
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;
@@ -94,76 +60,6 @@ int ButtonBit(Uint8 button) {
       return 0;
   }
 }
-
-// Where SDL waits by itself (a desktop other than X), nothing of ours is in its wait: a
-// thread sleeps on the signals' pipe instead and wakes that wait with an event of its own
-// (SDL_PushEvent may be called from any thread). It only looks; the display takes the
-// signals and then says so, and until then the thread sleeps too.
-class SignalWatch {
- public:
-  SignalWatch() : event_(SDL_RegisterEvents(1)) {
-    if (event_ == static_cast<Uint32>(-1) || pipe2(stop_, O_CLOEXEC) != 0) return;
-    // The signals go to the display's thread, never to this one.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    thread_ = std::thread([this] { Run(); });
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
-
-  ~SignalWatch() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ending_ = true;
-    }
-    taken_.notify_one();
-    if (stop_[1] >= 0) (void)!write(stop_[1], "", 1);
-    if (thread_.joinable()) thread_.join();
-    for (const int end : stop_) {
-      if (end >= 0) close(end);
-    }
-  }
-
-  SignalWatch(const SignalWatch&) = delete;
-  SignalWatch& operator=(const SignalWatch&) = delete;
-
-  // The display has taken what the pipe held: it may be watched again.
-  void Taken() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      told_ = false;
-    }
-    taken_.notify_one();
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      pollfd wait[2] = {{SignalWakeFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (poll(wait, 2, -1) < 0 || wait[1].revents != 0 || (wait[0].revents & POLLIN) == 0) {
-        return;
-      }
-      std::unique_lock<std::mutex> lock(mutex_);
-      // Told before the event goes, so that a Taken that comes meanwhile is not missed.
-      told_ = true;
-      lock.unlock();
-      SDL_Event event{};
-      event.type = event_;
-      SDL_PushEvent(&event);
-      lock.lock();
-      taken_.wait(lock, [this] { return !told_ || ending_; });
-      if (ending_) return;
-    }
-  }
-
-  Uint32 event_;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable taken_;
-  bool told_ = false;
-  bool ending_ = false;
-};
 
 class WindowDisplay : public Display {
  public:
