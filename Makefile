@@ -101,14 +101,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer. What
-# D-Bus and X11 keep allocated to the end (reached when SDL2 opens a window) is theirs.
+# D-Bus and X11 keep allocated to the end (reached when SDL2 opens a window) is theirs, and
+# is passed over in silence: tests read the program's standard error whole.
 LEAKS_NOT_OURS := libdbus-1.so libX11.so
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLX_SANITIZE=ON \
 	  -DBUILD_TESTING=ON -DPLX_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	printf 'leak:%s\n' $(LEAKS_NOT_OURS) > $(SANITIZE_BUILD)/leaks_not_ours.supp
-	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$$PWD/leaks_not_ours.supp \
+	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$$PWD/leaks_not_ours.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The configuration reader and the whole start-up under libFuzzer for FUZZ_SECONDS.

@@ -73,6 +73,10 @@ class WindowRun {
         unsetenv("SDL_VIDEODRIVER");
       } else {
         setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        // What such a driver loads and unloads again (EGL and a GL driver) keeps its
+        // allocations to the end, and a leak report of an unloaded library names no module
+        // that a suppression could match: no leak check for these runs.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       }
       const int in = open("/dev/null", O_RDONLY);
       const int out = open("run/out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
